@@ -1,14 +1,15 @@
 // Slurs and ties on staff rows keep clear of the heads and stems of the notes they span, drawn on
 // the screen at zoom 1 and 2 and on the printed page: a slur under a falling line, a slur over a
 // whole row of stem-up quarters, slurs above and below split at a row's end (both pieces), ties
-// over a note of another pitch between their ends, and a slur between two voices of one system.
+// over a note of another pitch between their ends, and slurs between two voices of one system
+// drawn left to right and right to left.
 // Each curve stays within its row's band, and a slur under its notes stays under them on both
 // sides of a row's end. Slurs made as a user makes them, with the slur tool and the curve dialog:
 // one set under a falling line with "曲線向下" has both ends under their notes (an end clicked
 // over a note's stem too); ones from a voice's sixteenth to the next voice's ♯C of an imported
-// four-voice piece (answered 是 at "请选择弧线的类型") clear the notes, signs and beams of both
-// voices. A tie leaving a dotted note never touches a dot, and a tie never runs into the sign of
-// the note it comes to.
+// four-voice piece (answered 是 at "请选择弧线的类型"), and ones drawn right to left from a voice's
+// note back to the next voice's, clear the notes, signs and beams of both voices. A tie leaving a
+// dotted note never touches a dot, and a tie never runs into the sign of the note it comes to.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -205,43 +206,46 @@ TEST(SlurClearance, AStaffSlurOrTieClearsTheHeadsAndStemsOfTheNotesItSpans) {
     EXPECT_GE(curves, 3 * 12) << "every slur and tie (twelve curves) is drawn on the screen twice and in print";
 }
 
-// Two staff voices, two systems: a slur from the upper voice's note to the lower voice's note ten
+// Two staff voices, four systems: a slur from the upper voice's note to the lower voice's note ten
 // columns on, over the lower voice's stem-up notes in every column between, and one under the
-// upper voice's stem-down notes from the upper voice to the lower. The other voice rests between
-// the ends.
+// upper voice's stem-down notes from the upper voice to the lower; then the same two drawn right
+// to left, the upper voice's note ten columns after the lower voice's. The other voice rests
+// between the ends.
 TEST(SlurClearance, ASlurBetweenTwoVoicesClearsTheNotesBetweenItsEnds) {
-    NewScore({kVoiceStaff, kVoiceStaff}, 2);
+    constexpr int32_t kSystems = 4;
+    NewScore({kVoiceStaff, kVoiceStaff}, kSystems);
     SetOpeningMeter(4, 4, 96);
     const int32_t n = gFirstNoteColumn;
-    const int32_t head = n + 2, tail = n + 12;
-    // The voice whose notes stand between the ends: the lower in the first system, the upper in
-    // the second; the other has notes only outside them, and its own end.
-    for (int32_t line = 0; line < 4; ++line) {
-        const int32_t slot = line % 2 == 0 ? kD5 : kG4;
-        const bool between = (line == 1) || (line == 2);
-        StaffHead(line);
-        for (int32_t c = n; c < gEndColumn - 1; ++c) {
-            if (between ? c > head && c < tail : (c < head || c > tail) && (c - n) % 2 == 0)
-                Note(kVoiceStaff, c, line, slot);
+    for (int32_t system = 0; system < kSystems; ++system) {
+        const bool rightToLeft = system >= 2, below = system % 2 == 1;
+        const int32_t upper = 2 * system, lower = upper + 1;
+        const int32_t head = rightToLeft ? n + 12 : n + 2, tail = rightToLeft ? n + 2 : n + 12;
+        const int32_t first = std::min(head, tail), last = std::max(head, tail);
+        // The voice whose notes stand between the ends: the lower under a slur over them, the
+        // upper over one under them; the other has notes only outside them, and its own end.
+        for (const int32_t line : {upper, lower}) {
+            const int32_t slot = line == upper ? kD5 : kG4;
+            const bool between = (line == lower) != below;
+            StaffHead(line);
+            for (int32_t c = n; c < gEndColumn - 1; ++c) {
+                if (between ? c > first && c < last : (c < first || c > last) && (c - n) % 2 == 0)
+                    Note(kVoiceStaff, c, line, slot);
+            }
+            Barline(gEndColumn - 1, line, system == kSystems - 1 ? kCodeFinalBarline : kCodeBarline);
         }
-        Barline(gEndColumn - 1, line, line >= 2 ? kCodeFinalBarline : kCodeBarline);
+        Note(kVoiceStaff, head, upper, kD5);
+        Note(kVoiceStaff, tail, lower, kG4);
+        Arc(false, 7 + system, head, upper, kD5, tail, lower, kG4, below ? kBelow : kAbove);
+        SetItemAttr(head, upper, kD5, kAttrFlags, 1);
+        SetItemAttr(tail, lower, kG4, kAttrFlags, 1);
     }
-    Note(kVoiceStaff, head, 0, kD5);
-    Note(kVoiceStaff, tail, 1, kG4);
-    Note(kVoiceStaff, head, 2, kD5);
-    Note(kVoiceStaff, tail, 3, kG4);
-    Arc(false, 7, head, 0, kD5, tail, 1, kG4, kAbove);
-    Arc(false, 8, head, 2, kD5, tail, 3, kG4, kBelow);
-    for (const auto& [column, line, slot] : {std::tuple{head, 0, kD5}, std::tuple{tail, 1, kG4},
-                                             std::tuple{head, 2, kD5}, std::tuple{tail, 3, kG4}})
-        SetItemAttr(column, line, slot, kAttrFlags, 1);
     const fs::path score = WrittenFilesFolder("slur_clearance") / "two_voice_slurs.mjp";
     ASSERT_TRUE(WriteOpenScore(score));
     int curves = 0;
     DrawEverywhere(score, [&](const std::string& where, int, const std::vector<InkMark>& marks, bool screen) {
         CheckCurves(where, marks, screen, &curves);
     });
-    EXPECT_GE(curves, 3 * 2);
+    EXPECT_GE(curves, 3 * kSystems);
 }
 
 // ---- slurs and ties as a user makes them ----
@@ -512,6 +516,29 @@ void SlursFromRunsToSharpCs(int& slurs, int& leaps) {
     }
 }
 
+// The slurs of FourVoicesWithRunsOverSharpCs drawn right to left: from each run's signed quarter
+// back to the next voice's note in the run's first column, over the run's beamed sixteenths and
+// with the ♯C under the head. Clicked from the head to the tail, and (every second run) from the
+// tail, the later voice's note, to the head.
+void SlursBackFromSignedQuartersToRuns(int& slurs, int&) {
+    for (int32_t line = 0; line + 1 <= ScoreLastLine(); ++line) {
+        if (line % gVoiceCount == gVoiceCount - 1) continue;
+        for (int32_t c = gFirstNoteColumn; c < gEndColumn - 1; ++c) {
+            if (NoteIn(c, line, Sixteenth) < 0 || (c > gFirstNoteColumn && NoteIn(c - 1, line, Sixteenth) >= 0)) continue;
+            std::vector<int32_t> run = {c};
+            for (int32_t k = c + 1; k < gEndColumn - 1 && run.size() < 5; ++k)
+                if (NoteIn(k, line, AnyNote) >= 0) run.push_back(k);
+            if (run.size() < 5 || NoteIn(run[4], line, Signed) < 0) continue;
+            const int32_t tail = NoteIn(c, line + 1, AnyNote);
+            if (tail < 0) continue;
+            const int32_t head = NoteIn(run[4], line, Signed);
+            if (slurs % 2 == 0) SlurByClicks(run[4], line, head, c, line + 1, tail);
+            else SlurByClicks(c, line + 1, tail, run[4], line, head);
+            ++slurs;
+        }
+    }
+}
+
 // The slurs of a played piece: from a sixteenth of a voice to the first signed note of the next
 // voice within six columns after it, up to twenty of them.
 void SlursFromSixteenthsToSignedNotes(int& slurs, int&) {
@@ -534,9 +561,10 @@ void SlursFromSixteenthsToSignedNotes(int& slurs, int&) {
 
 // Four-voice pieces in 4/4 imported with "调入MIDI" into staff rows: FourVoicesWithRunsOverSharpCs,
 // and a played piece of runs in four voices. With the slur tool, slurs from a voice's sixteenth to
-// the next voice's ♯C (or signed note), answered 是 at "请选择弧线的类型" where asked (one curve
-// from voice to voice): at 100 %, 200 % and in print each runs through no head, stem, sign or
-// beam of either voice, the signed quarter of its own first voice beside the ♯C among them.
+// the next voice's ♯C (or signed note), and slurs drawn right to left from a run's signed quarter
+// back to the next voice's note under the run's start, answered 是 at "请选择弧线的类型" where asked
+// (one curve from voice to voice): at 100 %, 200 % and in print each runs through no head, stem,
+// sign or beam of either voice, the signed quarter of its own first voice beside the ♯C among them.
 TEST(SlurClearance, ASlurFromAVoicesSixteenthToTheNextVoicesSharpClearsTheNotesSignsAndBeamsOfBoth) {
     struct Piece {
         const char* name;
@@ -547,6 +575,7 @@ TEST(SlurClearance, ASlurFromAVoicesSixteenthToTheNextVoicesSharpClearsTheNotesS
     const Piece pieces[] = {
         {"four_voices_runs", FourVoicesWithRunsOverSharpCs(), &SlursFromRunsToSharpCs, 6, 3},
         {"four_voices_played", played::PlayedPieceFile(played::kFourVoicesOfRunsInFourFour), &SlursFromSixteenthsToSignedNotes, 15, 0},
+        {"four_voices_runs_back", FourVoicesWithRunsOverSharpCs(), &SlursBackFromSignedQuartersToRuns, 6, 0},
     };
     const fs::path out = WrittenFilesFolder("slur_clearance");
     for (const Piece& piece : pieces) {
