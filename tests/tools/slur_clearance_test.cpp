@@ -9,7 +9,8 @@
 // over a note's stem too); ones from a voice's sixteenth to the next voice's ♯C of an imported
 // four-voice piece (answered 是 at "请选择弧线的类型"), and ones drawn right to left from a voice's
 // note back to the next voice's, clear the notes, signs and beams of both voices. A tie leaving a
-// dotted note never touches a dot, and a tie never runs into the sign of the note it comes to.
+// dotted note never touches a dot, and a tie never runs into the sign of the note it comes to. A
+// slur over a pair of beamed eighths of a four-part score stands clear of the heads it joins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -612,6 +613,92 @@ TEST(SlurClearance, ASlurFromAVoicesSixteenthToTheNextVoicesSharpClearsTheNotesS
         });
         EXPECT_GE(curves, slurs * 5) << "every slur drawn twice on the screen at two zooms and once in print";
     }
+}
+
+// Four voices in 4/4, a staff each: the first and the third play eighths in beamed pairs between
+// quarters, the first over the middle line (its stems down), the third under it (its stems up);
+// the other two hold half notes.
+std::string FourVoicesWithEighthPairs() {
+    std::vector<std::vector<Tone>> voices(4);
+    const int pairs[2][3] = {{72, 74, 76}, {57, 59, 60}};
+    for (int m = 0; m < 6; ++m) {
+        const int at = m * 1920;
+        for (int k = 0; k < 2; ++k) {
+            std::vector<Tone>& run = voices[static_cast<size_t>(2 * k)];
+            const int* keys = pairs[k];
+            const int shift = m % 2;  // the pair on the first and the third beat, or the second and the fourth
+            for (int beat = 0; beat < 4; ++beat) {
+                const int b = at + beat * 480;
+                if (beat % 2 == shift) {
+                    run.push_back({b, 240, keys[0]});
+                    run.push_back({b + 240, 240, keys[1]});
+                } else {
+                    run.push_back({b, 480, keys[2]});
+                }
+            }
+            voices[static_cast<size_t>(2 * k + 1)].push_back({at, 960, 64 - 12 * k});
+            voices[static_cast<size_t>(2 * k + 1)].push_back({at + 960, 960, 62 - 12 * k});
+        }
+    }
+    return PlayedFile(voices, 4);
+}
+
+// The piece imported with "调入MIDI" into staff rows, a slur over each pair of eighths of the first
+// and the third voice made with the slur tool: at 100 %, 200 % and in print each stands over its
+// pair (under it for the third voice's) clear of every head, its own notes' heads among them, so
+// that none lies hidden in the heads it joins.
+TEST(SlurClearance, ASlurOverAPairOfBeamedEighthsOfAFourPartScoreStandsClearOfItsHeads) {
+    const fs::path out = WrittenFilesFolder("slur_clearance");
+    const fs::path midi = out / "four_voices_eighth_pairs.mid";
+    {
+        std::ofstream file(midi, std::ios::binary);
+        file << FourVoicesWithEighthPairs();
+    }
+    NewScore({kVoiceStaff}, 1);
+    {
+        ScopedMessageBoxes boxes;
+        ASSERT_TRUE(ImportMidiFile(U16(midi)));
+    }
+    ASSERT_EQ(gVoiceCount, 4);
+    const fs::path imported = out / "four_voices_eighth_pairs.mus";
+    ASSERT_TRUE(WriteOpenScore(imported));
+    const fs::path slurred = out / "four_voices_eighth_pairs_slurred.mus";
+    int slurs = 0;
+    const auto eighth = [](const ScoreItem& i) { return i.duration == kDurationEighth; };
+    EnterOnOpenScore(imported, slurred, [&] {
+        ScopedMessageBoxes boxes;
+        for (int32_t line = 0; line <= ScoreLastLine(); ++line) {
+            if (line % gVoiceCount != 0 && line % gVoiceCount != 2) continue;
+            int32_t first = -1;
+            for (int32_t c = gFirstNoteColumn; c < gEndColumn - 1; ++c) {
+                if (NoteIn(c, line, AnyNote) < 0) continue;
+                if (NoteIn(c, line, eighth) < 0) {
+                    first = -1;
+                } else if (first < 0) {
+                    first = c;
+                } else {
+                    SlurByClicks(first, line, NoteIn(first, line, AnyNote), c, line, NoteIn(c, line, AnyNote));
+                    ++slurs;
+                    first = -1;
+                }
+            }
+        }
+    });
+    ASSERT_GE(slurs, 2 * 12) << "a slur over each pair";
+    int curves = 0;
+    DrawEverywhere(slurred, [&](const std::string& where, int, const std::vector<InkMark>& marks, bool) {
+        for (const InkMark& arc : marks) {
+            if (arc.kind != MarkKind::kArc || arc.curve.size() < 2) continue;
+            ++curves;
+            for (const InkMark& head : marks) {
+                if (head.kind != MarkKind::kHead) continue;
+                EXPECT_FALSE(CurveEnters(arc, head.box))
+                    << where << " row " << arc.row << ": the slur at " << Box(arc) << " runs into the head at "
+                    << Box(head);
+            }
+        }
+    });
+    EXPECT_GE(curves, 3 * slurs) << "every slur drawn twice on the screen at two zooms and once in print";
 }
 
 // A played piece in 2/4 whose dotted quarters are tied over the barline to a quarter: single notes
