@@ -61,6 +61,14 @@ constexpr int kLiftShares = 24;
 // points straight up or down leaves every point of the curve at its x and moves it by
 // w1(t) x L1 + w2(t) x L2, so the lift each box needs is known at each sample.
 void LiftClear(CurvePoints& p, const ArcAvoidance& r, const std::optional<double>& limitY, double tpp) {
+    if (p[3].x < p[0].x) {
+        // A curve drawn right to left (a slur between two voices whose head stands right of its
+        // tail) is the same curve read from its other end.
+        std::reverse(p.begin(), p.end());
+        LiftClear(p, r, limitY, tpp);
+        std::reverse(p.begin(), p.end());
+        return;
+    }
     const double dx = p[3].x - p[0].x, dy = p[3].y - p[0].y;
     if (dx <= 0) return;
     // y grows downwards: handles with a negative cross product stand above the chord.
@@ -205,6 +213,32 @@ BuiltCurve BuildCurve(const ArcRequest& r, const ArcFrame& f, float head, double
     return b;
 }
 
+// The shapes a slur from staff to staff may take on its other course: the course as built; and,
+// drawn right to left (its handles then on the far sides of its ends, as the curve dialog shows
+// them), its handles turned towards each other on either side of its chord, as a slur drawn left
+// to right has them: such a slur passes notes between its ends, which the course as built loops
+// round.
+std::vector<BuiltCurve> OtherCourseShapes(const BuiltCurve& other) {
+    if (!other.ok) return {};
+    std::vector<BuiltCurve> shapes = {other};
+    const CurvePoint p0 = other.c[0], p3 = other.c[3];
+    if (p3.x >= p0.x) return shapes;
+    const double dx = p3.x - p0.x, dy = p3.y - p0.y, d = std::hypot(dx, dy);
+    const CurvePoint along{dx / d, dy / d};
+    BuiltCurve turned = other;
+    BuiltCurve mirrored = other;
+    for (size_t i : {size_t{1}, size_t{2}}) {
+        const CurvePoint end = i == 1 ? p0 : p3;
+        const CurvePoint v{end.x - other.c[i].x, end.y - other.c[i].y};  // the handle turned round
+        turned.c[i] = {end.x + v.x, end.y + v.y};
+        const double a = v.x * along.x + v.y * along.y;  // the same across the chord's other side
+        mirrored.c[i] = {end.x + 2 * a * along.x - v.x, end.y + 2 * a * along.y - v.y};
+    }
+    shapes.push_back(turned);
+    shapes.push_back(mirrored);
+    return shapes;
+}
+
 void BezierCurve(const ArcRequest& r, const ArcFrame& f, ArcGeometry& g) {
     const float shift = f.beautify ? 1.0f : 0.0f;
     const float head = r.headColumn + shift, tail = r.tailColumn - shift;
@@ -222,17 +256,21 @@ void BezierCurve(const ArcRequest& r, const ArcFrame& f, ArcGeometry& g) {
         const double ink = Crossing(curve.c, avoid, 0, tpp), around = Crossing(curve.c, avoid, room, tpp);
         const ArcAvoidance::Course& course = *avoid.otherCourse;
         const float otherHead = course.headColumn + shift, otherTail = course.tailColumn - shift;
-        BuiltCurve other = around > kNegligibleCrossing
-                               ? BuildCurve(r, f, otherHead, course.headSlot, otherTail, course.tailSlot, r.a1, r.a2,
-                                            course.handles)
-                               : BuiltCurve{};
-        if (other.ok) {
-            LiftClear(other.c, avoid, avoid.limit, tpp);
-            const double otherInk = Crossing(other.c, avoid, 0, tpp);
-            if (otherInk < ink - kNegligibleCrossing ||
-                (otherInk <= ink + kNegligibleCrossing &&
-                 Crossing(other.c, avoid, room, tpp) < around - kNegligibleCrossing)) {
-                curve = other;
+        const BuiltCurve other = around > kNegligibleCrossing
+                                     ? BuildCurve(r, f, otherHead, course.headSlot, otherTail, course.tailSlot, r.a1,
+                                                  r.a2, course.handles)
+                                     : BuiltCurve{};
+        double bestInk = ink, bestAround = around;
+        for (const BuiltCurve& candidate : OtherCourseShapes(other)) {
+            BuiltCurve c = candidate;
+            LiftClear(c.c, avoid, avoid.limit, tpp);
+            const double otherInk = Crossing(c.c, avoid, 0, tpp);
+            const double otherAround = Crossing(c.c, avoid, room, tpp);
+            if (otherInk < bestInk - kNegligibleCrossing ||
+                (otherInk <= bestInk + kNegligibleCrossing && otherAround < bestAround - kNegligibleCrossing)) {
+                curve = c;
+                bestInk = otherInk;
+                bestAround = otherAround;
                 g.headColumn = otherHead;
                 g.tailColumn = otherTail;
             }

@@ -443,6 +443,34 @@ float TieStart(int32_t column, int32_t line, int32_t slot, bool up, float before
     return std::max(static_cast<float>(column) + kTieInset, std::min(start, before - kTieInset));
 }
 
+// The column where a tie on `slot`, up or down, comes to the note in `column` from the left: before
+// its stem where that stands on the left and points to the tie's side (TieInset), and before the
+// signs of the column's notes where one stands in the tie's way (a note tied into that shows its
+// sign again, a chord tone's sign beside the tie), by a quarter of a staff space, so that the tie
+// never runs into a sign. It stays kTieInset past `after`, the column of the tie's other end.
+float TieEnd(int32_t column, int32_t line, int32_t slot, bool up, float after) {
+    float end = column - TieInset(column, line, up, false);
+    const double width = ColumnWidth(line);
+    const int32_t count = CellInGrid(column, line) && IsStaffVoiceRow(line) ? gCellGrid(column, line).itemCount : 0;
+    if (width <= 0 || count == 0) return end;
+    const int32_t shownRow = LineToShown(line);
+    const double u = gLineUnit;
+    const double gap = kStaffArcClearanceSlots * u / 2;
+    const double y = LineSlotToY(0, TieY(slot, up), shownRow);
+    // The band the tie takes over its end, as over its start (TieStart).
+    const double bandTop = up ? y - kStaffTieMaxRiseSlots * u - gap : y - gap;
+    const double bandBottom = up ? y + gap : y + kStaffTieMaxRiseSlots * u + gap;
+    const double x = ColumnToXReal(column, line);
+    for (int32_t n = 1; n <= count; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        if (item == nullptr || item->code != kCodeStaffNote || item->pitch == kStaffKindRest) continue;
+        const std::optional<ArcObstacle> sign = SignOf(column, line, n, *item, shownRow);
+        if (!sign || sign->bottom < bandTop || sign->top > bandBottom) continue;
+        end = std::min(end, column - static_cast<float>((x - sign->left + gap) / width));
+    }
+    return std::max(end, std::min(after + kTieInset, static_cast<float>(column) - kTieInset));
+}
+
 // The pieces of a tie on the line between the notes on `slot` from column `right` leftwards to
 // column `left` (a note at each, or the row's edge for a tie coming in or running on): one
 // piece between each two notes it holds. Returns the column of the leftmost note it reached.
@@ -451,8 +479,8 @@ int32_t DrawTieChain(int32_t right, int32_t left, int32_t slot, int32_t line, bo
     int32_t x = right;
     for (int32_t k = right - 1; k >= left; --k) {
         if (!IsStaffTieStop(GetItemCode(k, line, slot, 2))) continue;
-        PaintTiePiece(TieStart(k, line, slot, up, static_cast<float>(x)), x - TieInset(x, line, up, false), y, up,
-                      shownRow);
+        const float start = TieStart(k, line, slot, up, static_cast<float>(x));
+        PaintTiePiece(start, TieEnd(x, line, slot, up, start), y, up, shownRow);
         x = k;
     }
     return x;
@@ -462,8 +490,8 @@ int32_t DrawTieChain(int32_t right, int32_t left, int32_t slot, int32_t line, bo
 // slot to the tail, the first piece coming in from before the row's first note.
 void DrawTieFromRowStart(int32_t column, int32_t slot, int32_t line, bool up, int32_t shownRow) {
     const int32_t first = DrawTieChain(column, gFirstNoteColumn, slot, line, up, shownRow);
-    PaintTiePiece(gFirstNoteColumnReal - kRowStartInset, first - TieInset(first, line, up, false), TieY(slot, up),
-                  up, shownRow);
+    const float from = gFirstNoteColumnReal - kRowStartInset;
+    PaintTiePiece(from, TieEnd(first, line, slot, up, from), TieY(slot, up), up, shownRow);
 }
 
 // True when a line of the system of `line` holds the tail of the arc with the id, a tie's tail
@@ -488,8 +516,8 @@ void DrawTieToRowEnd(const PendingArc& head, int32_t shownRow) {
     int32_t x = head.column;
     for (int32_t k = head.column + 1; k < gEndColumn; ++k) {
         if (!IsStaffTieStop(GetItemCode(k, head.line, head.slot, 2))) continue;
-        PaintTiePiece(TieStart(x, head.line, head.slot, up, static_cast<float>(k)), k - TieInset(k, head.line, up, false),
-                      TieY(head.slot, up), up, shownRow);
+        const float start = TieStart(x, head.line, head.slot, up, static_cast<float>(k));
+        PaintTiePiece(start, TieEnd(k, head.line, head.slot, up, start), TieY(head.slot, up), up, shownRow);
         x = k;
     }
     const float from = TieStart(x, head.line, head.slot, up, StaffEndColumn(head.line, static_cast<float>(x)));
@@ -588,8 +616,8 @@ void DrawStaffArcToTail(StaffArcState& state, int32_t column, int32_t slot, int3
         if (twoVoices && tie && SystemOfArcLine(hl) == SystemOfArcLine(line)) {
             // A tie between two voices of one system: one piece of a tie's shape from the head's
             // row to the tail's, each end at the tie's height beside its note.
-            PaintTiePiece(TieStart(entry.column, hl, hs, up, static_cast<float>(column)), TieY(hs, up), LineToShown(hl),
-                          c - TieInset(column, line, up, false), TieY(s, up), up,
+            const float start = TieStart(entry.column, hl, hs, up, static_cast<float>(column));
+            PaintTiePiece(start, TieY(hs, up), LineToShown(hl), TieEnd(column, line, s, up, start), TieY(s, up), up,
                           shownRow);
         } else if (twoVoices && !tie && SystemOfArcLine(hl) == SystemOfArcLine(line)) {
             // An arc between two voices of one system: one curve from row to row, clear of the

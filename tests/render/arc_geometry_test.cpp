@@ -137,8 +137,10 @@ double CurveYAt(const Points& p, double x) {
     return gap <= 1 ? best : std::nan("");
 }
 
-// A slur over 20 columns of the row (pixels 133 to 453 at slot 23, y 292) above and below, with
-// boxes standing in its way: one in its middle, one near its first end, one near each end. Its
+// A slur over 20 columns of the row (pixels 133 to 453 at slot 23, y 292) above and below, drawn
+// left to right and right to left (as a slur between two voices may be, its handles then on the
+// far sides of its ends), with boxes standing in its way: one in its middle, one near its first
+// end, one near each end. Its
 // curve keeps the clearance from each box over the box's whole width, on its own side; without
 // boxes it is the curve it was; with a limit it reaches no further than the limit, even where a
 // box then stays in its way.
@@ -155,10 +157,13 @@ TEST(ArcGeometry, AStaffCurveRisesOverTheBoxesInItsWayAsFarAsItsLimitLetsIt) {
     const Case cases[] = {{"a tall box in the middle", {box(15, 450)}},
                           {"a tall box near the first end", {box(7, 450)}},
                           {"boxes near both ends and between", {box(7, 400), box(11, 300), box(21, 450)}}};
-    for (bool below : {false, true}) {
+    for (const auto& [below, rightToLeft] : {std::pair{false, false}, std::pair{true, false}, std::pair{false, true},
+                                              std::pair{true, true}}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (below ? ", slur below" : ", slur above"));
-            ArcRequest r = Shaped(5, 25, below ? -5.95 : 5.95, 0.38, below ? -0.33 : 0.33, 0.38);
+            SCOPED_TRACE(std::string(c.what) + (below ? ", slur below" : ", slur above") +
+                         (rightToLeft ? ", drawn right to left" : ""));
+            ArcRequest r = Shaped(rightToLeft ? 25 : 5, rightToLeft ? 5 : 25, below ? -5.95 : 5.95, 0.38,
+                                  below ? -0.33 : 0.33, 0.38);
             r.maxRise = 240;
             const Points plain = ComputeArcGeometry(r, Row(true)).pieces.at(0).points;
             r.avoid.clearance = 60;

@@ -1,13 +1,16 @@
 // Slurs and ties on staff rows keep clear of the heads and stems of the notes they span, drawn on
 // the screen at zoom 1 and 2 and on the printed page: a slur under a falling line, a slur over a
 // whole row of stem-up quarters, slurs above and below split at a row's end (both pieces), ties
-// over a note of another pitch between their ends, and a slur between two voices of one system.
+// over a note of another pitch between their ends, and slurs between two voices of one system
+// drawn left to right and right to left.
 // Each curve stays within its row's band, and a slur under its notes stays under them on both
 // sides of a row's end. Slurs made as a user makes them, with the slur tool and the curve dialog:
 // one set under a falling line with "曲線向下" has both ends under their notes (an end clicked
 // over a note's stem too); ones from a voice's sixteenth to the next voice's ♯C of an imported
-// four-voice piece (answered 是 at "请选择弧线的类型") clear the notes, signs and beams of both
-// voices. A tie leaving a dotted note never touches a dot.
+// four-voice piece (answered 是 at "请选择弧线的类型"), and ones drawn right to left from a voice's
+// note back to the next voice's, clear the notes, signs and beams of both voices. A tie leaving a
+// dotted note never touches a dot, and a tie never runs into the sign of the note it comes to. A
+// slur over a pair of beamed eighths of a four-part score stands clear of the heads it joins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -204,45 +207,47 @@ TEST(SlurClearance, AStaffSlurOrTieClearsTheHeadsAndStemsOfTheNotesItSpans) {
     EXPECT_GE(curves, 3 * 12) << "every slur and tie (twelve curves) is drawn on the screen twice and in print";
 }
 
-// Two staff voices, two systems: a slur from the upper voice's note to the lower voice's note ten
+// Two staff voices, four systems: a slur from the upper voice's note to the lower voice's note ten
 // columns on, over the lower voice's stem-up notes in every column between, and one under the
-// upper voice's stem-down notes from the upper voice to the lower. The other voice rests between
-// the ends.
+// upper voice's stem-down notes from the upper voice to the lower; then the same two drawn right
+// to left, the upper voice's note ten columns after the lower voice's. The other voice rests
+// between the ends.
 TEST(SlurClearance, ASlurBetweenTwoVoicesClearsTheNotesBetweenItsEnds) {
-    NewScore({kVoiceStaff, kVoiceStaff}, 2);
+    constexpr int32_t kSystems = 4;
+    NewScore({kVoiceStaff, kVoiceStaff}, kSystems);
     SetOpeningMeter(4, 4, 96);
     const int32_t n = gFirstNoteColumn;
-    const int32_t head = n + 2, tail = n + 12;
-    // The voice whose notes stand between the ends: the lower in the first system, the upper in
-    // the second; the other has notes only outside them, and its own end.
-    for (int32_t line = 0; line < 4; ++line) {
-        const int32_t slot = line % 2 == 0 ? kD5 : kG4;
-        const bool between = (line == 1) || (line == 2);
-        StaffHead(line);
-        for (int32_t c = n; c < gEndColumn - 1; ++c) {
-            if (between ? c > head && c < tail : (c < head || c > tail) && (c - n) % 2 == 0)
-                Note(kVoiceStaff, c, line, slot);
+    for (int32_t system = 0; system < kSystems; ++system) {
+        const bool rightToLeft = system >= 2, below = system % 2 == 1;
+        const int32_t upper = 2 * system, lower = upper + 1;
+        const int32_t head = rightToLeft ? n + 12 : n + 2, tail = rightToLeft ? n + 2 : n + 12;
+        const int32_t first = std::min(head, tail), last = std::max(head, tail);
+        // The voice whose notes stand between the ends: the lower under a slur over them, the
+        // upper over one under them; the other has notes only outside them, and its own end.
+        for (const int32_t line : {upper, lower}) {
+            const int32_t slot = line == upper ? kD5 : kG4;
+            const bool between = (line == lower) != below;
+            StaffHead(line);
+            for (int32_t c = n; c < gEndColumn - 1; ++c) {
+                if (between ? c > first && c < last : (c < first || c > last) && (c - n) % 2 == 0)
+                    Note(kVoiceStaff, c, line, slot);
+            }
+            Barline(gEndColumn - 1, line, system == kSystems - 1 ? kCodeFinalBarline : kCodeBarline);
         }
-        Barline(gEndColumn - 1, line, line >= 2 ? kCodeFinalBarline : kCodeBarline);
+        Note(kVoiceStaff, head, upper, kD5);
+        Note(kVoiceStaff, tail, lower, kG4);
+        Arc(false, 7 + system, head, upper, kD5, tail, lower, kG4, below ? kBelow : kAbove);
+        SetItemAttr(head, upper, kD5, kAttrFlags, 1);
+        SetItemAttr(tail, lower, kG4, kAttrFlags, 1);
     }
-    Note(kVoiceStaff, head, 0, kD5);
-    Note(kVoiceStaff, tail, 1, kG4);
-    Note(kVoiceStaff, head, 2, kD5);
-    Note(kVoiceStaff, tail, 3, kG4);
-    Arc(false, 7, head, 0, kD5, tail, 1, kG4, kAbove);
-    Arc(false, 8, head, 2, kD5, tail, 3, kG4, kBelow);
-    for (const auto& [column, line, slot] : {std::tuple{head, 0, kD5}, std::tuple{tail, 1, kG4},
-                                             std::tuple{head, 2, kD5}, std::tuple{tail, 3, kG4}})
-        SetItemAttr(column, line, slot, kAttrFlags, 1);
     const fs::path score = WrittenFilesFolder("slur_clearance") / "two_voice_slurs.mjp";
     ASSERT_TRUE(WriteOpenScore(score));
     int curves = 0;
     DrawEverywhere(score, [&](const std::string& where, int, const std::vector<InkMark>& marks, bool screen) {
         CheckCurves(where, marks, screen, &curves);
     });
-    EXPECT_GE(curves, 3 * 2);
+    EXPECT_GE(curves, 3 * kSystems);
 }
-
 
 // ---- slurs and ties as a user makes them ----
 
@@ -267,7 +272,7 @@ void SlurByClicks(int32_t column, int32_t line, int32_t slot, int32_t column2, i
     ClickCell(column2, line2, slot2);
 }
 
-// The end of a line drawn as "line x1,y1-x2,y2" (a beam), and the pen's width.
+// The ends of a line drawn as "line x1,y1-x2,y2" (a beam), and the pen's width.
 struct DrawnLine {
     QPointF a, b;
     double width = 0;
@@ -512,6 +517,29 @@ void SlursFromRunsToSharpCs(int& slurs, int& leaps) {
     }
 }
 
+// The slurs of FourVoicesWithRunsOverSharpCs drawn right to left: from each run's signed quarter
+// back to the next voice's note in the run's first column, over the run's beamed sixteenths and
+// with the ♯C under the head. Clicked from the head to the tail, and (every second run) from the
+// tail, the later voice's note, to the head.
+void SlursBackFromSignedQuartersToRuns(int& slurs, int&) {
+    for (int32_t line = 0; line + 1 <= ScoreLastLine(); ++line) {
+        if (line % gVoiceCount == gVoiceCount - 1) continue;
+        for (int32_t c = gFirstNoteColumn; c < gEndColumn - 1; ++c) {
+            if (NoteIn(c, line, Sixteenth) < 0 || (c > gFirstNoteColumn && NoteIn(c - 1, line, Sixteenth) >= 0)) continue;
+            std::vector<int32_t> run = {c};
+            for (int32_t k = c + 1; k < gEndColumn - 1 && run.size() < 5; ++k)
+                if (NoteIn(k, line, AnyNote) >= 0) run.push_back(k);
+            if (run.size() < 5 || NoteIn(run[4], line, Signed) < 0) continue;
+            const int32_t tail = NoteIn(c, line + 1, AnyNote);
+            if (tail < 0) continue;
+            const int32_t head = NoteIn(run[4], line, Signed);
+            if (slurs % 2 == 0) SlurByClicks(run[4], line, head, c, line + 1, tail);
+            else SlurByClicks(c, line + 1, tail, run[4], line, head);
+            ++slurs;
+        }
+    }
+}
+
 // The slurs of a played piece: from a sixteenth of a voice to the first signed note of the next
 // voice within six columns after it, up to twenty of them.
 void SlursFromSixteenthsToSignedNotes(int& slurs, int&) {
@@ -534,9 +562,10 @@ void SlursFromSixteenthsToSignedNotes(int& slurs, int&) {
 
 // Four-voice pieces in 4/4 imported with "调入MIDI" into staff rows: FourVoicesWithRunsOverSharpCs,
 // and a played piece of runs in four voices. With the slur tool, slurs from a voice's sixteenth to
-// the next voice's ♯C (or signed note), answered 是 at "请选择弧线的类型" where asked (one curve
-// from voice to voice): at 100 %, 200 % and in print each runs through no head, stem, sign or
-// beam of either voice, the signed quarter of its own first voice beside the ♯C among them.
+// the next voice's ♯C (or signed note), and slurs drawn right to left from a run's signed quarter
+// back to the next voice's note under the run's start, answered 是 at "请选择弧线的类型" where asked
+// (one curve from voice to voice): at 100 %, 200 % and in print each runs through no head, stem,
+// sign or beam of either voice, the signed quarter of its own first voice beside the ♯C among them.
 TEST(SlurClearance, ASlurFromAVoicesSixteenthToTheNextVoicesSharpClearsTheNotesSignsAndBeamsOfBoth) {
     struct Piece {
         const char* name;
@@ -547,6 +576,7 @@ TEST(SlurClearance, ASlurFromAVoicesSixteenthToTheNextVoicesSharpClearsTheNotesS
     const Piece pieces[] = {
         {"four_voices_runs", FourVoicesWithRunsOverSharpCs(), &SlursFromRunsToSharpCs, 6, 3},
         {"four_voices_played", played::PlayedPieceFile(played::kFourVoicesOfRunsInFourFour), &SlursFromSixteenthsToSignedNotes, 15, 0},
+        {"four_voices_runs_back", FourVoicesWithRunsOverSharpCs(), &SlursBackFromSignedQuartersToRuns, 6, 0},
     };
     const fs::path out = WrittenFilesFolder("slur_clearance");
     for (const Piece& piece : pieces) {
@@ -583,6 +613,92 @@ TEST(SlurClearance, ASlurFromAVoicesSixteenthToTheNextVoicesSharpClearsTheNotesS
         });
         EXPECT_GE(curves, slurs * 5) << "every slur drawn twice on the screen at two zooms and once in print";
     }
+}
+
+// Four voices in 4/4, a staff each: the first and the third play eighths in beamed pairs between
+// quarters, the first over the middle line (its stems down), the third under it (its stems up);
+// the other two hold half notes.
+std::string FourVoicesWithEighthPairs() {
+    std::vector<std::vector<Tone>> voices(4);
+    const int pairs[2][3] = {{72, 74, 76}, {57, 59, 60}};
+    for (int m = 0; m < 6; ++m) {
+        const int at = m * 1920;
+        for (int k = 0; k < 2; ++k) {
+            std::vector<Tone>& run = voices[static_cast<size_t>(2 * k)];
+            const int* keys = pairs[k];
+            const int shift = m % 2;  // the pair on the first and the third beat, or the second and the fourth
+            for (int beat = 0; beat < 4; ++beat) {
+                const int b = at + beat * 480;
+                if (beat % 2 == shift) {
+                    run.push_back({b, 240, keys[0]});
+                    run.push_back({b + 240, 240, keys[1]});
+                } else {
+                    run.push_back({b, 480, keys[2]});
+                }
+            }
+            voices[static_cast<size_t>(2 * k + 1)].push_back({at, 960, 64 - 12 * k});
+            voices[static_cast<size_t>(2 * k + 1)].push_back({at + 960, 960, 62 - 12 * k});
+        }
+    }
+    return PlayedFile(voices, 4);
+}
+
+// The piece imported with "调入MIDI" into staff rows, a slur over each pair of eighths of the first
+// and the third voice made with the slur tool: at 100 %, 200 % and in print each stands over its
+// pair (under it for the third voice's) clear of every head, its own notes' heads among them, so
+// that none lies hidden in the heads it joins.
+TEST(SlurClearance, ASlurOverAPairOfBeamedEighthsOfAFourPartScoreStandsClearOfItsHeads) {
+    const fs::path out = WrittenFilesFolder("slur_clearance");
+    const fs::path midi = out / "four_voices_eighth_pairs.mid";
+    {
+        std::ofstream file(midi, std::ios::binary);
+        file << FourVoicesWithEighthPairs();
+    }
+    NewScore({kVoiceStaff}, 1);
+    {
+        ScopedMessageBoxes boxes;
+        ASSERT_TRUE(ImportMidiFile(U16(midi)));
+    }
+    ASSERT_EQ(gVoiceCount, 4);
+    const fs::path imported = out / "four_voices_eighth_pairs.mus";
+    ASSERT_TRUE(WriteOpenScore(imported));
+    const fs::path slurred = out / "four_voices_eighth_pairs_slurred.mus";
+    int slurs = 0;
+    const auto eighth = [](const ScoreItem& i) { return i.duration == kDurationEighth; };
+    EnterOnOpenScore(imported, slurred, [&] {
+        ScopedMessageBoxes boxes;
+        for (int32_t line = 0; line <= ScoreLastLine(); ++line) {
+            if (line % gVoiceCount != 0 && line % gVoiceCount != 2) continue;
+            int32_t first = -1;
+            for (int32_t c = gFirstNoteColumn; c < gEndColumn - 1; ++c) {
+                if (NoteIn(c, line, AnyNote) < 0) continue;
+                if (NoteIn(c, line, eighth) < 0) {
+                    first = -1;
+                } else if (first < 0) {
+                    first = c;
+                } else {
+                    SlurByClicks(first, line, NoteIn(first, line, AnyNote), c, line, NoteIn(c, line, AnyNote));
+                    ++slurs;
+                    first = -1;
+                }
+            }
+        }
+    });
+    ASSERT_GE(slurs, 2 * 12) << "a slur over each pair";
+    int curves = 0;
+    DrawEverywhere(slurred, [&](const std::string& where, int, const std::vector<InkMark>& marks, bool) {
+        for (const InkMark& arc : marks) {
+            if (arc.kind != MarkKind::kArc || arc.curve.size() < 2) continue;
+            ++curves;
+            for (const InkMark& head : marks) {
+                if (head.kind != MarkKind::kHead) continue;
+                EXPECT_FALSE(CurveEnters(arc, head.box))
+                    << where << " row " << arc.row << ": the slur at " << Box(arc) << " runs into the head at "
+                    << Box(head);
+            }
+        }
+    });
+    EXPECT_GE(curves, 3 * slurs) << "every slur drawn twice on the screen at two zooms and once in print";
 }
 
 // A played piece in 2/4 whose dotted quarters are tied over the barline to a quarter: single notes
@@ -641,6 +757,57 @@ TEST(SlurClearance, ATieLeavingADottedNoteNeverTouchesADot) {
     });
     EXPECT_GE(dots, 3 * 10) << "every dotted note's dot drawn";
     EXPECT_GE(ties, 3 * 10) << "every tie drawn";
+}
+
+// A played piece in 2/4 whose quarters on signed tones are tied over the barline to a quarter of
+// the same tone, the sign written again on the note tied into: single notes and a chord of two
+// signed tones.
+std::string SignedNotesTiedOver() {
+    std::vector<Tone> tones;
+    // In C major: the plain tones around the tied ones keep the key.
+    const std::vector<std::vector<int>> tied = {{66}, {73}, {61}, {68}, {78}, {66, 61}, {75}, {63}};
+    const int plain[] = {60, 64, 67, 65, 62, 71, 69, 72};
+    for (size_t m = 0; m < tied.size(); ++m) {
+        const int at = static_cast<int>(m) * 1920;
+        tones.push_back({at, 480, plain[m]});
+        for (int key : tied[m]) tones.push_back({at + 480, 960, key});
+        tones.push_back({at + 1440, 240, plain[(m + 3) % 8]});
+        tones.push_back({at + 1680, 240, plain[(m + 5) % 8]});
+    }
+    return PlayedFile({tones}, 2);
+}
+
+// The piece imported with "调入MIDI" into a staff row: no tie runs into the sign of a note, the
+// note it comes to among them, at 100 %, 200 % and in print.
+TEST(SlurClearance, ATieIntoANoteWithItsOwnSignStopsBeforeTheSign) {
+    const fs::path out = WrittenFilesFolder("slur_clearance");
+    const fs::path midi = out / "signed_ties.mid";
+    {
+        std::ofstream file(midi, std::ios::binary);
+        file << SignedNotesTiedOver();
+    }
+    NewScore({kVoiceStaff}, 1);
+    {
+        ScopedMessageBoxes boxes;
+        ASSERT_TRUE(ImportMidiFile(U16(midi)));
+    }
+    const fs::path score = out / "signed_ties.mus";
+    ASSERT_TRUE(WriteOpenScore(score));
+    int ties = 0, signs = 0;
+    DrawEverywhere(score, [&](const std::string& where, int, const std::vector<InkMark>& marks, bool) {
+        for (const InkMark& sign : marks) {
+            if (sign.kind != MarkKind::kAccidental) continue;
+            ++signs;
+            for (const InkMark& arc : marks) {
+                if (arc.kind != MarkKind::kArc || arc.curve.size() < 2) continue;
+                EXPECT_FALSE(CurveEnters(arc, sign.box))
+                    << where << ": the tie at " << Box(arc) << " runs into the sign at " << Box(sign);
+            }
+        }
+        for (const InkMark& arc : marks) ties += arc.kind == MarkKind::kArc ? 1 : 0;
+    });
+    EXPECT_GE(signs, 3 * 9) << "the signs of the notes tied into drawn";
+    EXPECT_GE(ties, 3 * 9) << "every tie drawn";
 }
 
 }  // namespace
