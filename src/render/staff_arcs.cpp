@@ -451,7 +451,7 @@ float TieStart(int32_t column, int32_t line, int32_t slot, bool up, float before
 float TieEnd(int32_t column, int32_t line, int32_t slot, bool up, float after) {
     float end = column - TieInset(column, line, up, false);
     const double width = ColumnWidth(line);
-    const int32_t count = CellInGrid(column, line) && IsStaffVoiceRow(line) ? gCellGrid(column, line).itemCount : 0;
+    const int32_t count = CellInGrid(column, line) && IsStaffVoiceRow(line) ? ReadItemCount(column, line) : 0;
     if (width <= 0 || count == 0) return end;
     const int32_t shownRow = LineToShown(line);
     const double u = gLineUnit;
@@ -462,7 +462,7 @@ float TieEnd(int32_t column, int32_t line, int32_t slot, bool up, float after) {
     const double bandBottom = up ? y + gap : y + kStaffTieMaxRiseSlots * u + gap;
     const double x = ColumnToXReal(column, line);
     for (int32_t n = 1; n <= count; ++n) {
-        const ScoreItem* item = CellItem(column, line, n);
+        const ScoreItem* item = ReadCellItem(column, line, n);
         if (item == nullptr || item->code != kCodeStaffNote || item->pitch == kStaffKindRest) continue;
         const std::optional<ArcObstacle> sign = SignOf(column, line, n, *item, shownRow);
         if (!sign || sign->bottom < bandTop || sign->top > bandBottom) continue;
