@@ -202,7 +202,8 @@ void EnterStaffChord(int32_t first, int32_t count, int32_t provisional, int64_t 
         if (made.missing > 0 && written.line == cursor.line) {
             const size_t k = written.column == near[0] ? 0 : 1;
             if (written.column == near[k] && held[k])
-                if (const std::u16string* word = KeepDotShown(made, *held[k], !heldNote[k], written.column, written.line))
+                if (const std::u16string* word =
+                        KeepDotShown(made, *held[k], !heldNote[k], written.column, written.line))
                     tell.told = word;
         }
         written.column += made.moved;
