@@ -1,7 +1,9 @@
 #include "midi/realtime_entry.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "base/numeric.h"
 #include "layout/key_change.h"
@@ -70,6 +72,32 @@ RealtimeEntryHooks& Hooks() {
     return gHooks;
 }
 
+// A note the keyboard wrote at (column, line) beside a dotted note of its measure whose dot the
+// row had no room to keep clear (MakeRoomBesideDots moved nothing): written into a cell that held
+// no note, right after the dotted note, it would stand on the dot, which the page would hide
+// while the file and the sound keep it, so the cell goes back as it was (`held`); further off,
+// or added to a cell that held a note, it stays against the dot. Returns the status bar's word
+// for it, nullptr where the dot has its room.
+const std::u16string* KeepDotShown(const DotRoomMade& made, const UndoCellSnapshot& held, bool newNote,
+                                   int32_t column, int32_t line) {
+    if (made.missing == 0) return nullptr;
+    if (!newNote || !CellInGrid(column - 1, line) || !CellHasNote(column - 1, line)) return &gMsgNoteBesideDot;
+    RestoreCellSnapshot(held);
+    return &gMsgNoteOnDot;
+}
+
+// The status bar's word of a write, told when the write ends, after the measure check, whose
+// messages share the panel.
+struct TellAtEnd {
+    const std::u16string* told = nullptr;
+    TellAtEnd() = default;
+    TellAtEnd(const TellAtEnd&) = delete;
+    TellAtEnd& operator=(const TellAtEnd&) = delete;
+    ~TellAtEnd() {
+        if (told != nullptr) CurrentScoreWindow().SetStatusText(kStatusPanel, *told);
+    }
+};
+
 // Milliseconds from a chord's start to now on the wrapping 32-bit clock.
 int64_t Elapsed(uint32_t now, uint32_t start) { return static_cast<int32_t>(now - start); }
 
@@ -135,6 +163,7 @@ void EnterStaffChord(int32_t first, int32_t count, int32_t provisional, int64_t 
     if (count < first || count <= 0) return;  // an empty chord writes and redraws nothing
     int32_t value = 0, column = 0, line = 0, slot = kSlotMiddle;
     bool occupied = false;
+    TellAtEnd tell;
     for (int32_t i = first; i <= count; ++i) {
         const EntryCursor cursor = PreparedCursor(twin, true);
         column = cursor.column;
@@ -148,6 +177,16 @@ void EnterStaffChord(int32_t first, int32_t count, int32_t provisional, int64_t 
         occupied = LocateItemBySlot(column, line, slot) != 0;
         value = NoteValue(heldMs, provisional != 0, value);
         const int32_t code = value == 0 ? 0 : RealtimeValueCode(value);
+        // The cells the note may go into (the writer may leave the cursor's empty for a sign) as
+        // they were, for a note that would stand on a dot.
+        const std::array<int32_t, 2> near{cursor.column, cursor.column + 1};
+        std::array<std::optional<UndoCellSnapshot>, 2> held;
+        std::array<bool, 2> heldNote{};
+        for (size_t k = 0; k < near.size(); ++k)
+            if (CellInGrid(near[k], cursor.line)) {
+                held[k] = TakeCellSnapshot(near[k], cursor.line);
+                heldNote[k] = CellHasNote(near[k], cursor.line);
+            }
         EntryCursor at = cursor;
         const int32_t writeKey = target.rest ? kEntryRestKey : key;
         if (!WriteStaffTimedNote(at, writeKey, {code, 0}, twin.carried)) {
@@ -159,7 +198,15 @@ void EnterStaffChord(int32_t first, int32_t count, int32_t provisional, int64_t 
         // the next note comes after it.
         EntryCursor written{at.column - EntryAdvance({code, 0}), at.line};
         // A note too near the dotted note before it moves on with the row's later columns.
-        written.column += MakeRoomBesideDots(written.column, written.line).moved;
+        const DotRoomMade made = MakeRoomBesideDots(written.column, written.line);
+        if (made.missing > 0 && written.line == cursor.line) {
+            const size_t k = written.column == near[0] ? 0 : 1;
+            if (written.column == near[k] && held[k])
+                if (const std::u16string* word =
+                        KeepDotShown(made, *held[k], !heldNote[k], written.column, written.line))
+                    tell.told = word;
+        }
+        written.column += made.moved;
         if (written.column != cursor.column || written.line != cursor.line) {
             Hooks().writeCursor(written);
             column = written.column;
@@ -196,13 +243,7 @@ void EnterJianpuChord(int32_t first, int32_t count, int32_t slotArg, int64_t hel
     int32_t counter = kSlotAfterChord;
     bool occupied = false;
     bool folded = false;
-    // Told after the measure check, whose messages share the panel.
-    struct FoldNote {
-        const bool& folded;
-        ~FoldNote() {
-            if (folded) CurrentScoreWindow().SetStatusText(kStatusPanel, gMsgMidiOctaveLimited);
-        }
-    } foldNote{folded};
+    TellAtEnd tell;
     if (slotArg == 0) {
         PreparedCursor(twin, false);
         const int32_t length = NoteValue(heldMs, false, 0);
@@ -224,12 +265,16 @@ void EnterJianpuChord(int32_t first, int32_t count, int32_t slotArg, int64_t hel
             for (int32_t shift = 12; !spelled && shift <= 120; shift += 12)
                 spelled = SpellNumberedKey(key + (key < 60 ? shift : -shift), keyCode);
             folded = folded || spelled.has_value();
+            if (folded && tell.told == nullptr) tell.told = &gMsgMidiOctaveLimited;
         }
         if (!spelled) continue;
         const int32_t existing = LocateItemBySlot(column, line, slot);
         if (existing == 0) occupied = false;
         else if (GetItemAttr(column, line, slot, kAttrPitch) != spelled->degree) occupied = true;
         RecordCellForUndo(column, line);
+        // The cell as it was, for a digit that would stand on a dot.
+        const UndoCellSnapshot held = TakeCellSnapshot(column, line);
+        const bool newNote = !CellHasNote(column, line);
         if (existing == 0) ResetSlotItem(column, line, slot);
         SetItemAttr(column, line, slot, kAttrCode, kCodeJianpuNote);
         SetItemAttr(column, line, slot, kAttrPitch, spelled->degree);
@@ -240,10 +285,14 @@ void EnterJianpuChord(int32_t first, int32_t count, int32_t slotArg, int64_t hel
         SetItemAttr(column, line, slot, kAttrDots, 0);
         // A digit too near the dotted note before it moves on with the row's later columns, the
         // cursor with it, so that the rest of its chord joins it.
-        if (const int32_t moved = MakeRoomBesideDots(column, line).moved; moved > 0) {
-            column += moved;
+        const DotRoomMade made = MakeRoomBesideDots(column, line);
+        if (made.moved > 0) {
+            column += made.moved;
             Hooks().writeCursor(EntryCursor{column, line});
         }
+        // Where the row has no room to move it, a digit on the dot is not written; the word
+        // about the dot goes before the one about the octave.
+        if (const std::u16string* word = KeepDotShown(made, held, newNote, column, line)) tell.told = word;
         if (i == count && value != 0 && !(slotArg != 0 && value == 4))
             AdvanceCursor(RealtimeValueAdvance(value));
     }

@@ -11,6 +11,7 @@
 #include "model/edit_copy.h"
 #include "model/edit_state.h"
 #include "model/element_codes.h"
+#include "model/jianpu_dashes.h"
 #include "model/lyrics.h"
 #include "model/measure_check.h"
 #include "model/measures.h"
@@ -530,15 +531,16 @@ int32_t RoomAfterRepeatSignAt(int32_t sign, int32_t column, int32_t line) {
 // The status bar's message panel.
 constexpr int32_t kMessagePanel = 1;
 
-// The plain or double barline (the barlines that move aside for the signs after them) in the
-// barline slot of `column` on the lines of `line`'s system: kCodeDoubleBarline where a line holds
-// one, else kCodeBarline where a line holds one, else 0.
-int32_t PlainBarlineCode(int32_t column, int32_t line) {
+// The barline without dots on its right in the barline slot of `column` on the lines of `line`'s
+// system, whose rule for the signs of a chord right after it is MakeRoomForSignsAfterBarline's:
+// kCodeRepeatEnd or kCodeDoubleBarline where a line holds one (the one whose strokes take more of
+// its column), else kCodeBarline where a line holds one, else 0.
+int32_t BarlineBeforeSignsCode(int32_t column, int32_t line) {
     int32_t found = 0;
     for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l) {
         if (!CellInGrid(column, l)) continue;
         const int32_t code = ItemCodeAtSlot(column, l, kSlotBarline);
-        if (code == kCodeDoubleBarline) return code;
+        if (code == kCodeRepeatEnd || code == kCodeDoubleBarline) return code;
         if (code == kCodeBarline) found = code;
     }
     return found;
@@ -581,23 +583,25 @@ int32_t BarlineRoomBefore(int32_t bar, int32_t line) {
     return std::max(free, 0);
 }
 
-// A staff chord after the plain or double barline `code` at `bar`, the columns between them
-// empty, whose signs (and a head left of its stem) want more room than the barline leaves them.
-// Right beside the chord the barline moves aside: its own column gives the signs one, and the
-// empty columns before it that it moves left into (BarlineRoomBefore) one each. A column or more
-// away it stays: the columns between give one each, and a plain barline's own column one more
-// (a double barline's strokes take that part of it). The chord moves right with the row's later
-// columns until it stands as far after the barline as its signs want; where the row cannot give
-// all of those columns, nothing moves and the status bar says so. Returns the columns the chord
-// moved.
+// A staff chord after the plain or double barline or repeat end `code` at `bar`, the columns
+// between them empty, whose signs (and a head left of its stem) want more room than the barline
+// leaves them. Right beside the chord a plain or double barline moves aside: its own column gives
+// the signs one, and the empty columns before it that it moves left into (BarlineRoomBefore) one
+// each; a repeat end, whose dots stand left of its strokes and its thick stroke at the right of
+// its column, gives none. A column or more away the barline stays: the columns between give one
+// each, and a plain barline's own column one more (the strokes of a double barline or a repeat
+// end take that part of it).
+// The chord moves right with the row's later columns until it stands as far after the barline as
+// its signs want; where the row cannot give all of those columns, nothing moves and the status
+// bar says so. Returns the columns the chord moved.
 int32_t MakeRoomForSignsAfterBarline(int32_t code, int32_t bar, int32_t column, int32_t line) {
     ColumnMarks here;
     if (!StaffColumnMarks(column, line, here) || !here.sign) return 0;
     const int32_t empty = column - bar - 1;
     // The room the signs want, as after a note one column long.
     const int32_t wanted = RoomAfterOneColumn(ColumnMarks{}, here, true);
-    const int32_t ownColumn = code == kCodeDoubleBarline ? 0 : 1;
-    const int32_t room = empty == 0 ? 1 + BarlineRoomBefore(bar, line) : empty + ownColumn;
+    const int32_t ownColumn = code == kCodeBarline ? 1 : 0;
+    const int32_t room = empty == 0 && code != kCodeRepeatEnd ? 1 + BarlineRoomBefore(bar, line) : empty + ownColumn;
     if (wanted <= room) return 0;
     const int32_t missing = wanted - ownColumn - empty;
     // MakeRoomBefore makes every column asked for or none.
@@ -620,9 +624,9 @@ RoomMade MakeRoomForStaffSign(int32_t column, int32_t line) {
     int32_t before = column - 1;
     while (before > gFirstNoteColumn && SystemColumnEmpty(before, line)) --before;
     if (!StaffSignCrowded(before + 1, line)) {
-        // After a plain or double barline the chord's own rule says where the room comes from, and
-        // its message where there is none.
-        const int32_t bar = PlainBarlineCode(before, line);
+        // After a plain or double barline or a repeat end the chord's own rule says where the room
+        // comes from, and its message where there is none.
+        const int32_t bar = BarlineBeforeSignsCode(before, line);
         return bar != 0 ? RoomMade{MakeRoomForSignsAfterBarline(bar, before, column, line), 0} : RoomMade{};
     }
     const int32_t empty = column - before - 1;
@@ -635,9 +639,20 @@ RoomMade MakeRoomForStaffSign(int32_t column, int32_t line) {
 }
 
 RoomMade MakeRoomForJianpuSign(int32_t column, int32_t line) {
-    const int32_t before = column - 1;
+    // The nearest digit or rest before it in its measure: the columns after it that its dashes or
+    // its dot stand in, and the sign's column after those, are the room wanted; the empty
+    // columns already between give their part.
+    int32_t before = column - 1;
+    while (before >= gFirstNoteColumn && CellInGrid(before, line) && !CellHasNote(before, line) &&
+           !IsBarlineCode(ItemCodeAtSlot(before, line, kSlotBarline)))
+        --before;
     if (before < gFirstNoteColumn || !CellInGrid(before, line) || !CellHasNote(before, line)) return {};
-    return RoomFor(column, line, RoomAfterOneColumn(MarksOfColumn(before, line), MarksOfColumn(column, line), false));
+    const ColumnMarks marks = MarksOfColumn(before, line), here = MarksOfColumn(column, line);
+    const int32_t dashes = ItemCodeAtSlot(before, line, kSlotMiddle) == kCodeJianpuNote
+                               ? JianpuDashColumns(GetItemAttr(before, line, kSlotMiddle, kAttrDuration))
+                               : 0;
+    const int32_t wanted = std::max(dashes, marks.dot ? 1 : 0) + (here.sign ? 1 : 0) - (column - before - 1);
+    return wanted > 0 ? RoomFor(column, line, wanted) : RoomMade{};
 }
 
 RoomMade MakeRoomAfterRepeatSign(int32_t column, int32_t line) {

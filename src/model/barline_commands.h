@@ -66,14 +66,16 @@ void GlobalTidyStep4();
 // and moves it as far as the stacked signs want more. Where the row has no empty column left
 // after the note, everything stays. A chord right after a plain or double barline, whose barline
 // moves aside for one column of signs, moves right as far as two or three columns of signs want
-// more than the barline leaves them (the empty columns before it that it moves into); where the
-// row cannot give all of that room, nothing moves and the status bar says so. Returns the columns
+// more than the barline leaves them (the empty columns before it that it moves into); right after
+// a repeat end, which does not move aside, a column for each column of its signs. Where the row
+// cannot give all of that room, nothing moves and the status bar says so. Returns the columns
 // the note moved, or the columns wanted that the row could not give (then nothing moved).
 RoomMade MakeRoomForStaffSign(int32_t column, int32_t line);
-// The same for a numbered digit given an accidental a column after a digit or rest of its row:
-// the digit moves a column right (two after a dotted digit, whose dot wants the column after it),
-// so that its sign stands in the empty column clear of the digit before. Returns the columns the
-// digit moved, or those the row could not give.
+// The same for a numbered digit given an accidental after a digit or rest of its measure: the
+// digit moves right until an empty column stands for its sign after the digit before, after its
+// dot's column where it is dotted, after the columns of its dashes where it is a long note, so
+// that the sign stands clear of all of them. Returns the columns the digit moved, or those the
+// row could not give (then nothing moved).
 RoomMade MakeRoomForJianpuSign(int32_t column, int32_t line);
 // After a repeat start or a repeat end that starts the next repeat written at `column` of
 // `line`'s system: the first staff note or rest after it moves right, with the row's later

@@ -8,6 +8,8 @@
 #include "input/tool_state.h"
 #include "layout/systems.h"
 #include "midi/midi_input_entry.h"
+#include "model/cell_ops.h"
+#include "model/cell_predicates.h"
 #include "model/line_tables.h"
 #include "model/score_store.h"
 #include "model/page_layout.h"
@@ -135,6 +137,66 @@ TEST_F(MidiInputWiringTest, TheStepInputMannerWritesTheChosenNoteValue) {
         ASSERT_NE(n, 0);
         EXPECT_EQ(CellItem(column, 0, n)->duration, c.code);
         EXPECT_EQ(gCursorColumn, column + c.advance);
+    }
+}
+
+// A note played in step entry beside a dotted note whose dot the row has no room to keep clear
+// follows the rule of the keyboard and the mouse: into the empty column right after the dotted
+// note, its dot's column, it is not written (the page would hide the dot that the file and the
+// sound keep); further off it stands against the dot; either way the status bar says why. Where
+// the row has room the note moves off the dot and nothing is said.
+TEST_F(MidiInputWiringTest, AStepEntryNoteBesideADotInAFullRowFollowsTheClicksRule) {
+    constexpr int32_t kDotted = 6, kStaffSlot = 22;
+    struct Case {
+        const char* name;
+        bool staff;
+        int32_t dottedDuration;  // a quarter, or a sixteenth whose flag points up
+        int32_t at;              // the cursor's column
+        int32_t spare;           // empty columns left before the row's last barline
+        int32_t written;         // where the played note stands; -1 nowhere
+        const std::u16string* told;
+    };
+    const Case cases[] = {
+        {"numbered, into the dot's column", false, 12, kDotted + 1, 0, -1, &gMsgNoteOnDot},
+        {"numbered, the row with room: the note moves off the dot", false, 12, kDotted + 1, 1, kDotted + 2, nullptr},
+        {"staff, into the dot's column", true, 12, kDotted + 1, 0, -1, &gMsgNoteOnDot},
+        {"staff, two columns after a dotted sixteenth's flag", true, 48, kDotted + 2, 0, kDotted + 2,
+         &gMsgNoteBesideDot},
+    };
+    uint32_t t = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ScoreBuilder().Voices(1).LastLine(3).Notation(k.staff ? kVoiceStaff : kVoiceJianpu).Build();
+        if (k.staff) StaffHead(0, 0, 0);
+        const auto note = [&](int32_t column, int32_t duration) {
+            if (k.staff) StaffNote(column, 0, kStaffSlot, duration);
+            else Note(column, 0, 1, duration);
+        };
+        note(kDotted, k.dottedDuration);
+        SetItemAttr(kDotted, 0, k.staff ? kStaffSlot : kSlotMiddle, kAttrDots, 1);
+        if (k.staff) SetItemAttr(kDotted, 0, kStaffSlot, kAttrStem, kStemUp);
+        for (int32_t column = k.at + 1; column < gEndColumn - 1 - k.spare; ++column) note(column, 12);
+        Bar(gEndColumn - 1, 0);
+        HandlePlaybackButtons(kMidiInputButton);
+        ui.poster.RunPosted();
+        gStepInputMode = 1;
+        gMidiEntryDuration = 4;
+        gCursorColumn = k.at;
+        gCursorLine = gLineToShownLine[0];
+        const Snapshot before = TakeSnapshot(3);
+        StatusBar1.Panels[1].clear();
+        input.input.Play({{t, 0x90, 64, 90}, {t + 700, 0x80, 64, 0}});
+        t += 2000;
+        ui.poster.RunPosted();
+        EXPECT_FALSE(CellHasNote(kDotted + 1, 0)) << "the dot's column stays empty";
+        if (k.written < 0) EXPECT_EQ(TakeSnapshot(3), before) << "nothing written";
+        else EXPECT_TRUE(CellHasNote(k.written, 0)) << "written at " << k.written;
+        EXPECT_FALSE(CellHasNote(gEndColumn, 0)) << "nothing past the row's end";
+        // The measure check's word about the long measure may stand there where no dot is in the way.
+        if (k.told != nullptr) EXPECT_EQ(StatusBar1.Panels[1], *k.told);
+        else EXPECT_TRUE(StatusBar1.Panels[1] != gMsgNoteOnDot && StatusBar1.Panels[1] != gMsgNoteBesideDot);
+        HandlePlaybackButtons(kMidiInputButton);
+        ui.poster.RunPosted();
     }
 }
 

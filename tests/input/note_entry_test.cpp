@@ -537,7 +537,9 @@ protected:
 // where more columns of signs want more room than the barline leaves, the chord, the other line's
 // note of its beat, their syllables and the slur's tail move right, as far as the signs want, and
 // the status bar says nothing. A barline with an empty column before it moves into it, so that
-// two columns of signs move nothing; a double barline leaves its own column to its strokes.
+// two columns of signs move nothing; a double barline leaves its own column to its strokes. A
+// repeat end does not move aside: each column of signs after it wants a column of its own, as
+// after the dots of a repeat end that starts the next.
 // Where the row cannot give every column wanted (none, or one where two are wanted), nothing
 // moves, the sign is written and the status bar says why. Each click is one undo step that gives
 // the file back byte for byte.
@@ -565,6 +567,15 @@ TEST_F(BarlineChordSignsTest, StackedSignsRightAfterABarlineMoveTheChordOffIt) {
         {"staff, after a quarter, a double barline", false, kQuarter, kCodeDoubleBarline, {13, 15, 16}},
         {"mixed, the row full after the chord", true, kDashes, kCodeBarline, {13, 13, 13}, 0, 2},
         {"staff, one spare column where two are wanted", false, kEmptyColumn, kCodeBarline, {13, 13, 13}, 1, 3},
+        // A repeat end does not move aside: its thick stroke takes its own column, its dots the room
+        // before it, and a column of signs wants a column after it.
+        {"mixed, after a numbered whole note's dashes, a repeat end", true, kDashes, kCodeRepeatEnd, {14, 15, 16}},
+        {"staff, after a quarter, a repeat end", false, kQuarter, kCodeRepeatEnd, {14, 15, 16}},
+        {"staff, after an empty column, a repeat end", false, kEmptyColumn, kCodeRepeatEnd, {14, 15, 16}},
+        {"staff, a repeat end, the row full after the chord", false, kQuarter, kCodeRepeatEnd, {13, 13, 13}, 0, 1},
+        // A repeat end that starts the next wants a column for each column of signs after its dots.
+        {"mixed, after a quarter, a repeat end that starts the next", true, kQuarter, kCodeRepeatEndStart,
+         {14, 15, 16}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -917,6 +928,8 @@ TEST_F(NoteEntryTest, AnEditInAFullRowTakesNoColumnAMarkWantsAndSaysWhyWhenNothi
     const std::string closingFull = Repeat("nnnn|", 5) + "n_snn|" + "h__nn|" + "o_enn|" + "nn|" + "w______";
     const std::string dotted = FullRow("o_nn|");
     const std::string halfThenSign = FullRow("nnnn|h_nn|n_snn|");
+    // A half note, its dash two columns on, and the digit right after the dash; room at the row's end.
+    const std::string afterDash = "h__nn|" + Repeat("nnnn|", 9) + "__";
     struct Case {
         const char* name;
         bool staff;
@@ -943,6 +956,10 @@ TEST_F(NoteEntryTest, AnEditInAFullRowTakesNoColumnAMarkWantsAndSaysWhyWhenNothi
          &gMsgNoteOnDot},
         {"a sharp on the digit after a dot's column", false, dotted, "", kSharpTool, 2, kSlotMiddle, dotted, "",
          &gMsgSignOnDot},
+        {"a sharp on the digit right after a half note's dash: it moves off the dash into the row's room", false,
+         afterDash, "", kSharpTool, 3, kSlotMiddle, "h___sn|" + Repeat("nnnn|", 9) + "_", "", nullptr},
+        {"a sharp on the digit right after a half note's dash, the row full", false, FullRow("h__nn|"), "",
+         kSharpTool, 3, kSlotMiddle, with(FullRow("h__nn|"), 3, 's'), "", &gMsgSignNoRoom},
         {"a sharp: the dot of the other voice keeps its column", false, FullRow("nn___n|"), "___p_n",
          kSharpTool, 1, kSlotMiddle, with(with(FullRow("nn___n|"), 1, '_'), 2, 's'), "___p_n", nullptr},
         {"staff: a sharp on measure 7's 2 of the typed row", true, typed, "", kSharpTool, 31, kStaffRowSlot,
