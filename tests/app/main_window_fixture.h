@@ -74,6 +74,7 @@ protected:
         SettleEventLoop();
     }
     void TearDown() override {
+        EndAwaitedModals();
         gPlaybackStatus = kPlaybackIdle;
         DestroyMainForm();
         UninstallPrintCommands();
@@ -306,23 +307,50 @@ protected:
         window.setScreen(screen);
         window.move(screen->availableGeometry().topLeft() + QPoint(40, 30));
     }
+    // A window WhenModal waits for: still waited for, or come (`done`), or given up at the end of
+    // the test that asked for it (`ended`).
+    struct AwaitedModal {
+        QString name;
+        bool done = false;
+        bool ended = false;
+    };
+    static std::vector<std::shared_ptr<AwaitedModal>>& AwaitedModals() {
+        static std::vector<std::shared_ptr<AwaitedModal>> awaited;
+        return awaited;
+    }
     static void WhenModal(const QString& name, std::function<void(QWidget*)> step) {
+        auto awaited = std::make_shared<AwaitedModal>();
+        awaited->name = name;
+        AwaitedModals().push_back(awaited);
         auto tries = std::make_shared<int>(0);
         auto poll = std::make_shared<std::function<void()>>();
         std::weak_ptr<std::function<void()>> self = poll;
-        *poll = [name, step, tries, self] {
+        *poll = [name, step, tries, self, awaited] {
+            if (awaited->ended) return;
             QWidget* modal = QApplication::activeModalWidget();
             if (modal != nullptr && modal->objectName() == name && modal->isVisible()) {
+                awaited->done = true;
                 step(modal);
                 return;
             }
             if (++*tries > 1000) {
+                awaited->ended = true;
                 ADD_FAILURE() << "the window " << name.toStdString() << " never showed";
                 return;
             }
             if (auto next = self.lock()) QTimer::singleShot(10, [next] { (*next)(); });
         };
         QTimer::singleShot(0, [poll] { (*poll)(); });
+    }
+    // A window waited for that has not come by the end of its test fails that test, not a later
+    // one that happens to run when the wait gives up; its wait ends with the test.
+    static void EndAwaitedModals() {
+        for (const std::shared_ptr<AwaitedModal>& awaited : AwaitedModals()) {
+            if (!awaited->done && !awaited->ended)
+                ADD_FAILURE() << "the window " << awaited->name.toStdString() << " never showed";
+            awaited->ended = true;
+        }
+        AwaitedModals().clear();
     }
 
     // Lets the window's own timer run through the end of an autosave period: the ticks before

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/application.h"
 #include "app/midi_file_services.h"
 #include "input/pointer_tracking.h"
 #include "model/cell_predicates.h"
@@ -182,7 +183,9 @@ public:
         ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << "the wizard closed";
     }
     void ImportMidi() {
+        // The program's MIDI reader and its own MIDI windows, the options window among them.
         InstallMidiFileServices();
+        InstallMidiFileWindows();
         MenuImportMidi(dialogs, fs::path(NOTARION_TEST_DIR) / ".." / "files" / "row_start_barline" /
                                     "thirty_two_quarters.mid");
         ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
