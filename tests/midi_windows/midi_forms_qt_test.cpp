@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "midi_test_support.h"
+#include "midi/midi_test_support.h"
 #include "model/score_texts.h"
 #include "texts/language.h"
 
