@@ -254,6 +254,7 @@ void PlaceBarlineByTool(int32_t& column, int32_t& line, int32_t& slot, int32_t t
         WriteCodeThroughSystem(b.code, at, line, slot);
         if ((b.code == kCodeRepeatStart || b.code == kCodeRepeatEndStart) && MakeRoomAfterRepeatSign(at, line).missing > 0)
             SayNoRoom(gMsgRepeatSignNoRoom);
+        if (b.code == kCodeRepeatEnd) MakeRoomAfterRepeatEnd(at, line);
         BlitInputCursor();
         if (tool == kToolBarline) gCursorSaveStale = 1;
         return;

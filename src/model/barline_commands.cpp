@@ -655,6 +655,19 @@ RoomMade MakeRoomForJianpuSign(int32_t column, int32_t line) {
     return wanted > 0 ? RoomFor(column, line, wanted) : RoomMade{};
 }
 
+int32_t MakeRoomAfterRepeatEnd(int32_t column, int32_t line) {
+    int32_t moved = 0;
+    for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l) {
+        if (!IsStaffVoiceRow(l)) continue;
+        // The first column after the sign that holds anything, found again after each line's move.
+        int32_t next = column + 1;
+        while (next < gEndColumn && SystemColumnEmpty(next, line)) ++next;
+        if (next >= gEndColumn) break;
+        moved += MakeRoomForSignsAfterBarline(kCodeRepeatEnd, column, next, l);
+    }
+    return moved;
+}
+
 RoomMade MakeRoomAfterRepeatSign(int32_t column, int32_t line) {
     // The first column after the sign that holds anything, and the empty columns before it.
     int32_t next = column + 1;

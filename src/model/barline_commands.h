@@ -86,4 +86,11 @@ RoomMade MakeRoomForJianpuSign(int32_t column, int32_t line);
 // the note moved, or those the row could not give.
 RoomMade MakeRoomAfterRepeatSign(int32_t column, int32_t line);
 
+// After a repeat end written at `column` of `line`'s system: where the first column after it that
+// holds anything holds a staff note with an accidental, the note moves right with the row's later
+// columns until its signs stand clear of the repeat end's thick stroke, as a chord's signs given
+// after it do; where the row cannot give that, nothing moves and the status bar says so. Returns
+// the columns the note moved.
+int32_t MakeRoomAfterRepeatEnd(int32_t column, int32_t line);
+
 }  // namespace notarion

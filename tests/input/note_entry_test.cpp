@@ -757,9 +757,11 @@ TEST_F(NoteEntryTest, ASignInARunTakesItsRoomFromTheRowsSpareColumns) {
 // white and the sign. So does a note without a sign after an unbeamed sixteenth or eighth whose
 // flag points up, whose flag leaves the sign's left dots no room; a signed note there moves two
 // columns. The columns after the note move along where they hold anything, a column emptied by a
-// double click counting as empty. A sign without dots on the right, a note without an accidental
-// after notes whose stems point down, or a row with no empty column left after the note leave
-// the note where it is. An undo puts it back.
+// double click counting as empty. A repeat end moves a signed note a column too: its thick
+// stroke stands at the right of its column, where the sign would be drawn. A double barline, a
+// repeat end before a note without an accidental, a note without an accidental after notes whose
+// stems point down, or a row with no empty column left after the note leave the note where it
+// is. An undo puts it back.
 TEST_F(NoteEntryTest, ARepeatSignBeforeASignedStaffNoteMovesItIntoAnEmptyColumn) {
     constexpr int kRepeatEndStartTool = 56, kRepeatStartTool = 80, kRepeatEndTool = 81, kDoubleBarlineTool = 55;
     struct Case {
@@ -779,7 +781,7 @@ TEST_F(NoteEntryTest, ARepeatSignBeforeASignedStaffNoteMovesItIntoAnEmptyColumn)
         {"a natural after a repeat start", kRepeatStartTool, 3, -1, true, -1},
         {"a sharp after a flag up", kRepeatEndStartTool, 1, -1, true, 0, 2},
         {"a flat after the other voice's flag up", kRepeatStartTool, -1, -1, true, 1, 2},
-        {"a repeat end", kRepeatEndTool, 1, -1, false},
+        {"a repeat end", kRepeatEndTool, 1, -1, true},
         {"a double barline", kDoubleBarlineTool, 1, -1, false},
         {"a note without a sign", kRepeatEndStartTool, 0, -1, false, -1},
         {"a note without a sign after a flag up", kRepeatEndStartTool, 0, -1, true},
