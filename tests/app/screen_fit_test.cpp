@@ -55,6 +55,20 @@ TEST_F(ScreenFitTest, DialogsAndThePrintPreviewOpenInsideTheAvailableArea) {
     preview.close();
 }
 
+// A window manager frames a window after it is shown and places it lower by its title bar: a
+// window as large as the screen then reaches past its bottom. It is fitted again once framed.
+TEST_F(ScreenFitTest, AWindowPlacedLowerOnceShownIsFittedAgain) {
+    QDialog dialog(form_);
+    dialog.resize(Area().width(), Area().height());
+    dialog.show();
+    ASSERT_TRUE(Area().contains(dialog.frameGeometry()));
+    dialog.move(Area().left(), Area().top() + 20);
+    ASSERT_FALSE(Area().contains(dialog.frameGeometry())) << "the window reaches past the screen's bottom";
+    QTest::qWait(400);
+    EXPECT_TRUE(Area().contains(dialog.frameGeometry())) << dialog.frameGeometry().bottom();
+    dialog.hide();
+}
+
 TEST_F(ScreenFitTest, AWindowThatKeepsItsSizeIsLeftAlone) {
     QDialog dialog(form_);
     dialog.setProperty(kKeepsItsSizeProperty, true);
