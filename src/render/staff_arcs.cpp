@@ -271,13 +271,14 @@ bool SlurBelow(double a1, double r1, double a2, double r2) {
 // it for a slur under its notes): where the note's stem points to the slur's side, past the stem's
 // end (or its beams) by the clearance, over the stem; else past the heads by kStaffSlurHeadGapSlots,
 // unless its own slot stands further out (an end put there by hand). An end in a column without
-// notes stands at its slot.
+// notes stands at its slot. The signs of its notes are added to `signs` where it is given.
 struct SlurEnd {
     float column;
     double slot;
 };
-SlurEnd SlurEndAt(int32_t column, int32_t slot, int32_t line, bool below, BeamGroupsSeen& seen) {
-    const ColumnInk ink = InkOfColumn(column, line, LineToShown(line), seen);
+SlurEnd SlurEndAt(int32_t column, int32_t slot, int32_t line, bool below, BeamGroupsSeen& seen,
+                  std::vector<ArcObstacle>* signs = nullptr) {
+    const ColumnInk ink = InkOfColumn(column, line, LineToShown(line), seen, signs);
     const double u = gLineUnit;
     const double width = ColumnWidth(line);
     if (!ink.any || u <= 0 || width <= 0) return {static_cast<float>(column), static_cast<double>(slot)};
@@ -639,8 +640,12 @@ void DrawStaffArcToTail(StaffArcState& state, int32_t column, int32_t slot, int3
     const bool continuation = hc <= gFirstNoteColumn && hs == kSlotStaffTop;
     if (kind == kSlurTailKind) {
         double headSlot = hs, tailSlot = s;
-        const ArcAvoidance avoid = NotesBetween(line, shownRow, hc, c, below);
+        // The signs before its end note stand between its ends as well: they join what it keeps
+        // clear of as its end is placed.
+        ArcAvoidance avoid = NotesBetween(line, shownRow, hc, c, below);
         if (continuation) {
+            BeamGroupsSeen seen;
+            InkOfColumn(column, line, shownRow, seen, &avoid.obstacles);
             headSlot = s;
             hc = hc - (c - hc);
         } else {
@@ -648,7 +653,7 @@ void DrawStaffArcToTail(StaffArcState& state, int32_t column, int32_t slot, int3
             // to the slur's side. Two ends in one beam group fit its beams once.
             BeamGroupsSeen seen;
             const SlurEnd from = SlurEndAt(entry.column, hs, line, below, seen),
-                          to = SlurEndAt(column, s, line, below, seen);
+                          to = SlurEndAt(column, s, line, below, seen, &avoid.obstacles);
             hc = from.column;
             headSlot = from.slot;
             c = to.column;

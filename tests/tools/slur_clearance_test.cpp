@@ -616,8 +616,8 @@ TEST(SlurClearance, ASlurFromAVoicesSixteenthToTheNextVoicesSharpClearsTheNotesS
 }
 
 // Four voices in 4/4, a staff each: the first and the third play eighths in beamed pairs between
-// quarters, the first over the middle line (its stems down), the third under it (its stems up);
-// the other two hold half notes.
+// quarters, the first over the middle line (its stems down), the third under it (its stems up),
+// each pair of every second measure ending on a tone with a sign; the other two hold half notes.
 std::string FourVoicesWithEighthPairs() {
     std::vector<std::vector<Tone>> voices(4);
     const int pairs[2][3] = {{72, 74, 76}, {57, 59, 60}};
@@ -630,8 +630,10 @@ std::string FourVoicesWithEighthPairs() {
             for (int beat = 0; beat < 4; ++beat) {
                 const int b = at + beat * 480;
                 if (beat % 2 == shift) {
+                    // In every second measure the pair ends on a tone that carries a sign.
+                    const int sign = m % 2 == 1 ? (k == 0 ? 1 : -1) : 0;
                     run.push_back({b, 240, keys[0]});
-                    run.push_back({b + 240, 240, keys[1]});
+                    run.push_back({b + 240, 240, keys[1] + sign});
                 } else {
                     run.push_back({b, 480, keys[2]});
                 }
@@ -646,7 +648,7 @@ std::string FourVoicesWithEighthPairs() {
 // The piece imported with "调入MIDI" into staff rows, a slur over each pair of eighths of the first
 // and the third voice made with the slur tool: at 100 %, 200 % and in print each stands over its
 // pair (under it for the third voice's) clear of every head, its own notes' heads among them, so
-// that none lies hidden in the heads it joins.
+// that none lies hidden in the heads it joins, and of the sign of its end note.
 TEST(SlurClearance, ASlurOverAPairOfBeamedEighthsOfAFourPartScoreStandsClearOfItsHeads) {
     const fs::path out = WrittenFilesFolder("slur_clearance");
     const fs::path midi = out / "four_voices_eighth_pairs.mid";
@@ -685,7 +687,7 @@ TEST(SlurClearance, ASlurOverAPairOfBeamedEighthsOfAFourPartScoreStandsClearOfIt
         }
     });
     ASSERT_GE(slurs, 2 * 12) << "a slur over each pair";
-    int curves = 0;
+    int curves = 0, signs = 0;
     DrawEverywhere(slurred, [&](const std::string& where, int, const std::vector<InkMark>& marks, bool) {
         for (const InkMark& arc : marks) {
             if (arc.kind != MarkKind::kArc || arc.curve.size() < 2) continue;
@@ -696,9 +698,21 @@ TEST(SlurClearance, ASlurOverAPairOfBeamedEighthsOfAFourPartScoreStandsClearOfIt
                     << where << " row " << arc.row << ": the slur at " << Box(arc) << " runs into the head at "
                     << Box(head);
             }
+            // Nor into a sign between its ends, its end note's own among them.
+            const double left = std::min(arc.curve.front().x(), arc.curve.back().x());
+            const double right = std::max(arc.curve.front().x(), arc.curve.back().x());
+            for (const InkMark& sign : marks) {
+                if (sign.kind != MarkKind::kAccidental || sign.row != arc.row) continue;
+                if (sign.box.right() <= left || sign.box.left() >= right) continue;
+                ++signs;
+                EXPECT_FALSE(CurveEnters(arc, sign.box))
+                    << where << " row " << arc.row << ": the slur at " << Box(arc) << " runs into the sign at "
+                    << Box(sign);
+            }
         }
     });
     EXPECT_GE(curves, 3 * slurs) << "every slur drawn twice on the screen at two zooms and once in print";
+    EXPECT_GT(signs, 0) << "signs between slurs' ends checked";
 }
 
 // A played piece in 2/4 whose dotted quarters are tied over the barline to a quarter: single notes
