@@ -328,24 +328,19 @@ private:
     // backward (by their later place, last first), made once.
     void MakeEdges() {
         if (!forward_.empty()) return;
+        // The notes by one of their places, counted into the places' starts (a counting sort).
+        const auto sortBy = [this](uint32_t Timed::*place, std::vector<size_t>& starts, std::vector<size_t>& order) {
+            starts.assign(count_ + 1, 0);
+            for (const Timed& note : notes_) ++starts[note.*place + 1];
+            for (size_t e = 0; e < count_; ++e) starts[e + 1] += starts[e];
+            order.resize(notes_.size());
+            std::vector<size_t> at(starts.begin(), starts.end() - 1);
+            for (size_t i = 0; i < notes_.size(); ++i) order[at[notes_[i].*place]++] = i;
+        };
         std::vector<size_t>& byFrom = scratchSizes_;
-        byFrom.assign(count_ + 1, 0);
-        for (const Timed& note : notes_) ++byFrom[note.from + 1];
-        for (size_t e = 0; e < count_; ++e) byFrom[e + 1] += byFrom[e];
-        order_.resize(notes_.size());
-        {
-            std::vector<size_t> at(byFrom.begin(), byFrom.end() - 1);
-            for (size_t i = 0; i < notes_.size(); ++i) order_[at[notes_[i].from]++] = i;
-        }
         std::vector<size_t>& byTo = scratchSizes2_;
-        byTo.assign(count_ + 1, 0);
-        for (const Timed& note : notes_) ++byTo[note.to + 1];
-        for (size_t e = 0; e < count_; ++e) byTo[e + 1] += byTo[e];
-        orderTo_.resize(notes_.size());
-        {
-            std::vector<size_t> at(byTo.begin(), byTo.end() - 1);
-            for (size_t i = 0; i < notes_.size(); ++i) orderTo_[at[notes_[i].to]++] = i;
-        }
+        sortBy(&Timed::from, byFrom, order_);
+        sortBy(&Timed::to, byTo, orderTo_);
         const auto last = static_cast<uint32_t>(count_ - 1);
         forward_.reserve(2 * count_ + notes_.size());
         backward_.reserve(3 * count_ + notes_.size());
