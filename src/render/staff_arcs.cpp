@@ -414,6 +414,18 @@ float TieInset(int32_t column, int32_t line, bool up, bool after) {
 
 double TieY(int32_t slot, bool up) { return up ? slot - kStaffTieLiftSlots : slot + kStaffTieLiftSlots; }
 
+// What a tie keeps between itself and a dot or sign at its ends: a quarter of a staff space.
+double TieGap() { return kStaffArcClearanceSlots * gLineUnit / 2; }
+
+// The band, top and bottom, a tie on `slot` of shown row `shownRow` takes over its ends: from its
+// end to as high as it rises (as low, down), widened by TieGap on both sides.
+std::pair<double, double> TieBand(int32_t slot, bool up, int32_t shownRow) {
+    const double u = gLineUnit, gap = TieGap();
+    const double y = LineSlotToY(0, TieY(slot, up), shownRow);
+    return up ? std::pair{y - kStaffTieMaxRiseSlots * u - gap, y + gap}
+              : std::pair{y - gap, y + kStaffTieMaxRiseSlots * u + gap};
+}
+
 // The column where a tie on `slot`, up or down, leaves the note in `column` rightwards: past its
 // stem where that points to the tie's side (TieInset), and past the augmentation dots of the
 // column's notes where one stands in the tie's way (the dot of a note on a line in the space
@@ -426,12 +438,8 @@ float TieStart(int32_t column, int32_t line, int32_t slot, bool up, float before
     const int32_t count = CellInGrid(column, line) ? ReadItemCount(column, line) : 0;
     if (width <= 0 || count == 0) return start;
     const int32_t shownRow = LineToShown(line);
-    const double u = gLineUnit;
-    const double gap = kStaffArcClearanceSlots * u / 2;
-    const double y = LineSlotToY(0, TieY(slot, up), shownRow);
-    // The band the tie takes over its start: from its end to as high as it rises (as low, down).
-    const double bandTop = up ? y - kStaffTieMaxRiseSlots * u - gap : y - gap;
-    const double bandBottom = up ? y + gap : y + kStaffTieMaxRiseSlots * u + gap;
+    const double gap = TieGap();
+    const auto [bandTop, bandBottom] = TieBand(slot, up, shownRow);
     const double half = AugmentationDotHalf();
     const double x = ColumnToXReal(column, line);
     for (int32_t n = 1; n <= count; ++n) {
@@ -455,12 +463,8 @@ float TieEnd(int32_t column, int32_t line, int32_t slot, bool up, float after) {
     const int32_t count = CellInGrid(column, line) && IsStaffVoiceRow(line) ? ReadItemCount(column, line) : 0;
     if (width <= 0 || count == 0) return end;
     const int32_t shownRow = LineToShown(line);
-    const double u = gLineUnit;
-    const double gap = kStaffArcClearanceSlots * u / 2;
-    const double y = LineSlotToY(0, TieY(slot, up), shownRow);
-    // The band the tie takes over its end, as over its start (TieStart).
-    const double bandTop = up ? y - kStaffTieMaxRiseSlots * u - gap : y - gap;
-    const double bandBottom = up ? y + gap : y + kStaffTieMaxRiseSlots * u + gap;
+    const double gap = TieGap();
+    const auto [bandTop, bandBottom] = TieBand(slot, up, shownRow);
     const double x = ColumnToXReal(column, line);
     for (int32_t n = 1; n <= count; ++n) {
         const ScoreItem* item = ReadCellItem(column, line, n);
