@@ -44,6 +44,11 @@ constexpr int64_t kNarrowings = 12;
 // shorter note from standing wider than a longer one where no share keeps them within two:
 // beyond that, a thirty-second a column wider than a sixteenth is the lesser fault.
 constexpr int64_t kMostApart = 4;
+// The search for bounds within two columns: the sets of bounds it tries at most, and the sets
+// it looks at, most of them ruled out by the cycles found without a sweep over the row; both
+// keep a row's search to a few sweeps of its notes for each set tried.
+constexpr int64_t kMostTrials = 64;
+constexpr int64_t kMostPicks = 4000;
 
 // The sharing of one row (see the header).
 class RowShare {
@@ -131,7 +136,7 @@ public:
             miss_ = kWithinTwo;
             return shift_;
         }
-        if (BoundByTime() || BoundByColumns()) {
+        if (BoundByTime() || BoundBySearch() || BoundByColumns()) {
             miss_ = MissOfShifts();
             return shift_;
         }
@@ -389,13 +394,15 @@ private:
     // forward and backward until nothing changes, are the shifts of such a share, the
     // furthest right each place may move (Bellman and Ford). Bounds that cannot all hold make
     // a cycle that shortens the first place's own path below 0: then there is none.
-    bool Bound(bool windowed) {
+    bool Bound(bool windowed, bool keepCycle = false) {
         MakeEdges();
         // Far beyond any shift, and far from overflowing when a weight is added.
         constexpr int64_t kFar = std::numeric_limits<int64_t>::max() / 4;
         std::vector<int64_t>& d = distance_;
         d.assign(count_, kFar);
         d[0] = 0;
+        cycleFound_ = false;
+        if (keepCycle) reachedBy_.assign(count_, {0, false});
         forwardWeight_.resize(forward_.size());
         backwardWeight_.resize(backward_.size());
         for (size_t k = 0; k < forward_.size(); ++k) forwardWeight_[k] = WeightOf(forward_[k], true, windowed);
@@ -408,14 +415,19 @@ private:
                 const Edge& edge = forward_[k];
                 if (const int64_t via = d[edge.from] + forwardWeight_[k]; via < d[edge.to]) {
                     d[edge.to] = via;
+                    if (keepCycle) reachedBy_[edge.to] = {k + 1, true};
                     changed = true;
                 }
             }
             for (size_t k = 0; k < backward_.size(); ++k) {
                 const Edge& edge = backward_[k];
                 if (const int64_t via = d[edge.from] + backwardWeight_[k]; via < d[edge.to]) {
-                    if (edge.to == 0) return false;
+                    if (edge.to == 0) {
+                        if (keepCycle) KeepCycle(edge, false);
+                        return false;
+                    }
                     d[edge.to] = via;
+                    if (keepCycle) reachedBy_[edge.to] = {k + 1, false};
                     changed = true;
                 }
             }
@@ -498,6 +510,158 @@ private:
         }
         return MissOfShifts() != kWide;
     }
+
+    // Bounds for each length's rooms within two columns, a longer length's never below a
+    // shorter one's, found by trial: a set of bounds is picked that every cycle found so far
+    // allows, and where the places' bounds under it make a cycle that shortens the first place's
+    // path, that cycle becomes a bound on the lengths' bounds themselves (its weight, a sum of
+    // the bounds of the lengths it passes, at 0 or more).
+    bool BoundBySearch() {
+        columns_.assign(levels_, std::numeric_limits<int64_t>::max());
+        for (const Timed& note : notes_) columns_[note.rank] = std::min<int64_t>(columns_[note.rank], note.columns);
+        cuts_.clear();
+        pickLeast_.assign(levels_, 0);
+        pickMost_.assign(levels_, 0);
+        range_.resize(levels_);
+        picks_ = 0;
+        for (int64_t trial = 0; trial < kMostTrials; ++trial) {
+            if (!Pick(trial > 0)) return false;
+            for (size_t level = 0; level < levels_; ++level) range_[level] = {pickLeast_[level], pickMost_[level]};
+            if (Bound(false, true)) {
+                // Found: as near the share by time as those bounds let it be.
+                Fill(Share{0, 0, spare_, kPhases[0]});
+                near_ = shift_;
+                if (!Bound(true)) Bound(false);
+                return true;
+            }
+            if (!cycleFound_) return false;
+        }
+        return false;
+    }
+
+    // Picks the next bounds, in order (each length's least from the fewest up, its most from
+    // two columns more down), that the cycles found allow: from the first, or past the bounds
+    // picked last. As a cycle only ever rules bounds out, those passed before stay ruled out.
+    bool Pick(bool next) {
+        size_t level = 0;
+        if (next) {
+            level = levels_ - 1;
+            Advance(level);
+        } else {
+            pickLeast_[0] = columns_[0];
+            pickMost_[0] = columns_[0] + 2;
+        }
+        while (true) {
+            if (pickLeast_[level] > columns_[level] + spare_) {
+                if (level == 0) return false;
+                Advance(--level);
+                continue;
+            }
+            if (++picks_ > kMostPicks) return false;
+            if (!CutsAllow(level)) {
+                Advance(level);
+                continue;
+            }
+            if (level + 1 == levels_) return true;
+            ++level;
+            pickLeast_[level] = std::max(pickMost_[level - 1], columns_[level]);
+            pickMost_[level] = pickLeast_[level] + 2;
+        }
+    }
+    void Advance(size_t level) {
+        if (pickMost_[level] > pickLeast_[level]) {
+            --pickMost_[level];
+        } else {
+            ++pickLeast_[level];
+            pickMost_[level] = pickLeast_[level] + 2;
+        }
+    }
+
+    // Whether every cycle found can still weigh 0 or more with the bounds picked up to `level`
+    // and the longer lengths' bounds as loose as they may be.
+    bool CutsAllow(size_t level) const {
+        const size_t width = 2 * levels_ + 1;
+        for (size_t at = 0; at < cuts_.size(); at += width) {
+            int64_t weight = cuts_[at + 2 * levels_];
+            for (size_t k = 0; k < levels_; ++k) {
+                const int64_t most = k <= level ? pickMost_[k] : columns_[k] + spare_ + 2;
+                const int64_t least = k <= level ? pickLeast_[k] : std::max(columns_[k], pickMost_[level]);
+                weight += cuts_[at + k] * most - cuts_[at + levels_ + k] * least;
+            }
+            if (weight < 0) return false;
+        }
+        return true;
+    }
+
+    // The cycle that ended a bounding, as a bound on the lengths' bounds: the times it passes
+    // each length's most and least and the weight of the rest.
+    void KeepCycle(const Edge& last, bool lastForward) {
+        const size_t width = 2 * levels_ + 1;
+        const size_t at = cuts_.size();
+        cuts_.resize(at + width, 0);
+        const auto add = [&](const Edge& edge, bool forward) {
+            switch (edge.what) {
+                case Bounds::kMost:
+                    ++cuts_[at + notes_[edge.of].rank];
+                    cuts_[at + 2 * levels_] -= notes_[edge.of].columns;
+                    break;
+                case Bounds::kLeast:
+                    ++cuts_[at + levels_ + notes_[edge.of].rank];
+                    cuts_[at + 2 * levels_] += notes_[edge.of].columns;
+                    break;
+                default: cuts_[at + 2 * levels_] += WeightOf(edge, forward, false);
+            }
+        };
+        // The bounds that last shortened the paths, followed back from the last one's start:
+        // they reach the first place (with the last bound, a cycle through it), or come round
+        // to a place passed before (a cycle of their own; any such cycle weighs less than 0).
+        walk_.clear();
+        seenAt_.assign(count_, -1);
+        size_t place = last.from;
+        size_t from = 0;
+        bool throughFirst = false;
+        while (true) {
+            if (place == 0) {
+                throughFirst = true;
+                break;
+            }
+            if (seenAt_[place] >= 0) {
+                from = static_cast<size_t>(seenAt_[place]);
+                break;
+            }
+            if (reachedBy_[place].first == 0) {
+                cuts_.resize(at);
+                return;
+            }
+            seenAt_[place] = static_cast<int32_t>(walk_.size());
+            walk_.push_back(reachedBy_[place]);
+            const auto [k, forward] = reachedBy_[place];
+            place = (forward ? forward_[k - 1] : backward_[k - 1]).from;
+        }
+        if (throughFirst) add(last, lastForward);
+        for (size_t i = from; i < walk_.size(); ++i) {
+            const auto [k, forward] = walk_[i];
+            add(forward ? forward_[k - 1] : backward_[k - 1], forward);
+        }
+        // Its weight under the bounds picked, which it must rule out.
+        int64_t weight = cuts_[at + 2 * levels_];
+        for (size_t k = 0; k < levels_; ++k) weight += cuts_[at + k] * pickMost_[k] - cuts_[at + levels_ + k] * pickLeast_[k];
+        if (weight >= 0) {
+            cuts_.resize(at);
+            return;
+        }
+        cycleFound_ = true;
+    }
+
+    // While searching: the cycles found (per cycle, the times it passes each length's most,
+    // then its least, then the weight of the rest), the bounds picked, the sets looked at, the
+    // bound that last shortened each place's path (1-based, 0 for none, and whether forward),
+    // and the bounds followed back from a place.
+    std::vector<int64_t> cuts_, pickLeast_, pickMost_;
+    int64_t picks_ = 0;
+    bool cycleFound_ = false;
+    std::vector<std::pair<size_t, bool>> reachedBy_, walk_;
+    std::vector<int32_t> seenAt_;
 
     // The notes one column long get no spare column; every longer length's room lies between
     // the middles of its share by time and its neighbours', the longest with no most. Then the

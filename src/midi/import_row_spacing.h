@@ -22,15 +22,21 @@
 // within two), the share is looked for among those that keep each length's rooms between two
 // bounds, a longer length's never below a shorter one's: first the bounds the share by time
 // gives, moved apart where a shorter note stood wider than a longer one, with every place kept
-// within two columns of where that share puts it; then bounds that give the notes one column
+// within two columns of where that share puts it; then, sets of bounds two columns wide tried
+// one after another, shortest length first, where a set leaves the places no way to stand (a
+// cycle of the bounds between them that shortens the first place's path), that cycle ruling out
+// every set under which it would still shorten it, so that few sets are tried and such bounds
+// are found wherever they exist but in the rarest rows, the share then kept as near the share by
+// time as they allow; then bounds that give the notes one column
 // long none, the length whose notes stand furthest apart narrowed a column at a time (where no
 // share keeps every length within two columns, as where a dotted sixteenth over thirty-seconds
 // holds the sixteenths of its row to none, a length's notes stand up to four columns apart, and
 // still no longer note narrower than a shorter one). Only a row that no such bounds fit, as
 // where notes one column long sound throughout it in some voice and it has too few spare
 // columns for every sixteenth to get one, keeps the share by time, in which a thirty-second
-// stands a column wider than a sixteenth at most. The share's cost grows with the row's places and notes alone: it tries a
-// fixed number of ways and of bounds, each a look at the row's notes or a few sweeps over them.
+// stands a column wider than a sixteenth at most. The share's cost grows with the row's places
+// and notes alone: it tries a fixed number of ways and of bounds, each a look at the row's notes
+// or a few sweeps over them.
 #include <cstdint>
 #include <span>
 #include <vector>

@@ -123,6 +123,13 @@ int64_t MidiQuantiser::NearestGridPoint(int64_t t) const {
         }
         return c;
     };
+    if (fileTicks == 1 && t >= 0) {
+        // Where the file's ticks divide into sixteenths every point is a whole tick: the nearest
+        // is one of the two around t, which differ in coarseness.
+        const int64_t below = t / g, past = t - below * g;
+        if (2 * past != g) return (2 * past < g ? below : below + 1) * g;
+        return (coarseness(below) > coarseness(below + 1) ? below : below + 1) * g;
+    }
     int64_t best = 0, distance = -1;
     for (int64_t k = std::max<int64_t>(0, t / g - 1); k <= t / g + 2; ++k) {
         const int64_t d = std::llabs(t - GridPointInFile(k));
@@ -148,6 +155,14 @@ int64_t MidiQuantiser::StandardDurationTicks(int64_t t) const {
 
 int64_t MidiQuantiser::StandardDurationJustAbove(int64_t t) const {
     if (t <= 0) return 0;
+    if (D % 32 == 0) {
+        // Every length written is a whole number of hundred-twenty-eighths (D/32), so only the
+        // first of those past t lies close enough above it: it is written when it is a whole
+        // number of thirty-seconds or a dotted thirty-second (every standard duration but that
+        // one is a whole number of thirty-seconds).
+        const int64_t unit = D / 32, n = t / unit + 1;
+        return n % 4 == 0 || n == 6 ? n * unit : 0;
+    }
     // Thirty-seconds of a quarter note of the standard durations.
     const int64_t thirtySeconds[] = {4, 6, 8, 12, 16, 24, 32, 48, 64, 32 * (grid - 1), 32 * grid};
     int64_t best = 0;

@@ -529,7 +529,8 @@ const PlayedPiece kPieces[] = {played::kTwoPianoStaves,
                                played::kThirtySecondsInOneVoice,
                                played::kThirtySecondsOverEighthsInTwoFour,
                                played::kThreeVoicesOfRunsInThreeFour,
-                               played::kFourVoicesOfRunsInFourFour};
+                               played::kFourVoicesOfRunsInFourFour,
+                               played::kTwoVoicesOfDottedRunsInTwoFour};
 
 class PlayedRows : public miditest::MidiImportWorldTest,
                    public ::testing::WithParamInterface<std::tuple<PlayedPiece, NotationCase>> {};

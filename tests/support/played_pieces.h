@@ -203,6 +203,14 @@ inline const PlayedPiece kFourVoicesOfRunsInFourFour = {"FourVoicesOfRunsInFourF
                                                          {52, 67, kFourFourRuns, 30, 0, false, 0},
                                                          {36, 52, kFourFourSteps, 20, 30, false, 0}},
                                                         0, 111, kThirtySecond};
+// Two voices in 2/4 that set runs of thirty-seconds, dotted sixteenths and dotted eighths
+// against sixteenths and eighths: rows in which a share by time, or bounds near it, leave the
+// notes of one length more than two columns apart though whole columns can keep them within two.
+inline const PlayedPiece kTwoVoicesOfDottedRunsInTwoFour = {
+    "TwoVoicesOfDottedRunsInTwoFour", 2, 24,
+    {{76, 94, {{2, 2, 2, 2, 4, 4}, {8, 4, 4}, {3, 1, 4, 1, 1, 1, 1, 1, 1, 1, 1}, {12, 4}}, 30, 0, false, 11},
+     {64, 82, {{12, 4}, {1, 1, 1, 1, 1, 1, 1, 1, 6, 2}, {2, 2, 2, 2, 6, 2}, {4, 4, 8}}, 30, 10, false, 19}},
+    0, 17, kThirtySecond};
 // Four voices that each play, beat by beat at random, one of six figures: eight thirty-seconds,
 // a triplet of eighths, two sixteenths and an eighth, a quarter, two eighths, or two
 // thirty-seconds, a sixteenth and an eighth; so that a beat of one voice splits the beats of the
