@@ -172,7 +172,7 @@ int WritePlayedPieces(const std::string& dir) {
          {&played::kTwoPianoStaves, &played::kFourStaves, &played::kFugueWithAPickup, &played::kWaltzOfRolledChords,
           &played::kQuartersBesideSixteenthRuns, &played::kOneVoiceOfSixteenthRuns, &played::kThirtySecondsInOneVoice,
           &played::kThirtySecondsOverEighthsInTwoFour, &played::kThreeVoicesOfRunsInThreeFour,
-          &played::kFourVoicesOfRunsInFourFour, &played::kFourVoicesOfMixedFigures}) {
+          &played::kFourVoicesOfRunsInFourFour, &played::kFourVoicesOfMixedFigures, &played::kTwoVoicesOfDottedRunsInTwoFour}) {
         const std::string path = dir + "/" + piece->name + ".mid";
         if (!WriteBytes(path.c_str(), played::PlayedPieceFile(*piece))) return 1;
     }
