@@ -172,7 +172,8 @@ int WritePlayedPieces(const std::string& dir) {
          {&played::kTwoPianoStaves, &played::kFourStaves, &played::kFugueWithAPickup, &played::kWaltzOfRolledChords,
           &played::kQuartersBesideSixteenthRuns, &played::kOneVoiceOfSixteenthRuns, &played::kThirtySecondsInOneVoice,
           &played::kThirtySecondsOverEighthsInTwoFour, &played::kThreeVoicesOfRunsInThreeFour,
-          &played::kFourVoicesOfRunsInFourFour, &played::kFourVoicesOfMixedFigures, &played::kTwoVoicesOfDottedRunsInTwoFour}) {
+          &played::kFourVoicesOfRunsInFourFour, &played::kFourVoicesOfMixedFigures, &played::kTwoVoicesOfDottedRunsInTwoFour,
+          &played::kOneVoiceOfDottedRunsInFourFour}) {
         const std::string path = dir + "/" + piece->name + ".mid";
         if (!WriteBytes(path.c_str(), played::PlayedPieceFile(*piece))) return 1;
     }

@@ -1045,8 +1045,12 @@ int64_t PositionsOf(const MidiQuantiser& q, int64_t ticks) {
 // empty positions before them, and how many, in the order of the columns: right after a note or
 // rest of one position (a sixteenth or a thirty-second) a staff note's accidental has no room
 // between the two heads, nor has the flag of the note before, as every column of a row has one
-// width (see ColumnsNeedingRoom).
-using RoomBefore = std::vector<std::vector<std::pair<int64_t, int64_t>>>;
+// width (see ColumnsNeedingRoom). `afterBar` is the part of `room` that the signs of a note right
+// after a barline want before it: a row that ends with that barline needs none of it.
+struct RoomOfColumn {
+    int64_t column = 0, room = 0, afterBar = 0;
+};
+using RoomBefore = std::vector<std::vector<RoomOfColumn>>;
 
 // The columns a row of the import leaves empty after the line's first note column: one in 3/4,
 // two in 4/4.
@@ -1179,6 +1183,7 @@ private:
         int8_t voice = 0;
         int8_t least = 0, room = 0;
         bool given = false;
+        int8_t afterBar = 0;  // of `room`, what the signs of the note after its barline want
     };
 
     // The moments, the chain of events and the reaches, in one walk over the voices' columns
@@ -1265,17 +1270,20 @@ private:
 
     // The room each reach wants: that of the column after it, in `room`.
     void WantRoom(const RoomBefore& room) {
-        std::vector<std::vector<std::pair<int64_t, int64_t>>::const_iterator> at;
+        std::vector<std::vector<RoomOfColumn>::const_iterator> at;
         for (const auto& wanted : room) at.push_back(wanted.begin());
         for (Reach& reach : reaches_) {
             reach.room = 0;
+            reach.afterBar = 0;
             reach.given = false;
             const auto v = static_cast<size_t>(reach.voice);
             if (v >= room.size()) continue;
             auto& it = at[v];
-            while (it != room[v].end() && it->first < reach.column) ++it;
-            if (it != room[v].end() && it->first == reach.column)
-                reach.room = static_cast<int8_t>(std::min<int64_t>(it->second, 127));
+            while (it != room[v].end() && it->column < reach.column) ++it;
+            if (it != room[v].end() && it->column == reach.column) {
+                reach.room = static_cast<int8_t>(std::min<int64_t>(it->room, 127));
+                reach.afterBar = static_cast<int8_t>(std::min<int64_t>(it->afterBar, reach.room));
+            }
         }
     }
 
@@ -1322,11 +1330,28 @@ private:
         return Pack(first, last, r, rEnd);
     }
 
-    // A row: a run of events [first, last] whose positions count from the row's start, and the
-    // positions its music takes.
+    // The position of the measure's barline `last` where the measure ends its row, from the
+    // positions Pack gave its events: the room the signs of the note after the barline want
+    // before it is wanted only where that note follows in the row, not at a row's end.
+    int32_t EndingARow(size_t first, size_t last, size_t r, size_t rEnd) const {
+        int32_t at = events_[last - 1].position + 1;
+        for (size_t k = r; k < rEnd; ++k) {
+            const Reach& reach = reaches_[k];
+            if (static_cast<size_t>(reach.to) != last || reach.from < 0 || static_cast<size_t>(reach.from) < first)
+                continue;
+            at = std::max(at, events_[static_cast<size_t>(reach.from)].position + reach.least +
+                                  (reach.given ? reach.room - reach.afterBar : 0));
+        }
+        return at;
+    }
+
+    // A row: a run of events [first, last] whose positions count from the row's start, the
+    // positions its music takes, and the positions its last barline stands back where the row
+    // ends with it (EndingARow).
     struct Row {
         size_t first = 0, last = 0;
         int32_t end = 0;
+        int32_t back = 0;
     };
 
     void PlaceRows(bool spread) {
@@ -1335,7 +1360,12 @@ private:
         bool any = false;
         bool wideOnly = true;  // the open row holds only pieces of measures wider than a row
         const auto close = [&] {
-            if (any) rows.push_back(open);
+            if (any) {
+                events_[open.last].position -= open.back;
+                open.end -= open.back;
+                open.back = 0;
+                rows.push_back(open);
+            }
             any = false;
         };
         size_t r = 0;
@@ -1345,16 +1375,18 @@ private:
             size_t rEnd = r;
             while (rEnd < reaches_.size() && static_cast<size_t>(reaches_[rEnd].to) <= last) ++rEnd;
             const int32_t width = PackMeasure(first, last, r, rEnd);
-            if (width + 1 <= row_) {
-                if (any && open.end + width + 1 > row_) close();
+            const int32_t back = width - EndingARow(first, last, r, rEnd);
+            if (width - back + 1 <= row_) {
+                if (any && open.end + width - back + 1 > row_) close();
                 wideOnly = false;
                 if (!any) {
-                    open = {first, last, 0};
+                    open = {first, last, 0, 0};
                     any = true;
                 }
                 for (size_t e = first; e <= last; ++e) events_[e].position += open.end;
                 open.last = last;
                 open.end += width + 1;
+                open.back = back;
             } else {
                 // Wider than a row: it runs on into the next rows, each broken at the latest moment
                 // that fits at which every voice starts a column (a row that holds none is left
@@ -1379,7 +1411,7 @@ private:
                     }
                     if (at == 0) at = fitting != 0 ? fitting : start + 1;
                     if (!any) {
-                        open = {start, start, 0};
+                        open = {start, start, 0, 0};
                         any = true;
                     }
                     const int32_t base = events_[start].position;
@@ -1394,7 +1426,7 @@ private:
                 const int32_t base = events_[start].position;
                 for (size_t e = start; e <= last; ++e) events_[e].position += used - base;
                 if (!any) {
-                    open = {start, last, 0};
+                    open = {start, last, 0, 0};
                     any = true;
                 }
                 open.last = last;
@@ -2188,7 +2220,8 @@ private:
 // and a head left of its stem reach beyond the note's own empty ones, and after an eighth whose
 // flag points up one more for its sign, as the flag reaches over the empty one
 // (RoomAfterColumns); right after a barline those beyond the barline's column, before the
-// barline (RoomAfterBarline). The layout gives them as far as the measure stays within a row.
+// barline (RoomAfterBarline), wanted only where the barline stands inside a row. The layout
+// gives them as far as the measure stays within a row.
 RoomBefore ColumnsNeedingRoom(const std::vector<VoiceColumns>& voices,
                               const std::vector<std::vector<WrittenColumn>>& written, bool staff) {
     RoomBefore room(written.size());
@@ -2200,21 +2233,23 @@ RoomBefore ColumnsNeedingRoom(const std::vector<VoiceColumns>& voices,
             const ColumnMarks here = MarksOfColumn(cells[k].column, cells[k].line);
             const bool inMeasure = k > 0 && !columns[k - 1].barAfter;
             const int64_t gap = inMeasure ? RoomAfterColumns(before, here, staff, columns[k - 1].positions) : 0;
-            if (gap > 0) room[v].emplace_back(static_cast<int64_t>(k), gap);
+            if (gap > 0) room[v].push_back({static_cast<int64_t>(k), gap, 0});
             // Right after a barline the signs' room stands before the barline, beside the room the
             // note before it wants there.
             if (const int64_t signs = k > 0 && columns[k - 1].barAfter
                                           ? RoomAfterBarline(here, staff, columns[k - 1].positions)
                                           : 0;
                 signs > 0) {
-                if (!room[v].empty() && room[v].back().first == static_cast<int64_t>(k))
-                    room[v].back().second += signs;
-                else
-                    room[v].emplace_back(static_cast<int64_t>(k), signs);
+                if (!room[v].empty() && room[v].back().column == static_cast<int64_t>(k)) {
+                    room[v].back().room += signs;
+                    room[v].back().afterBar += signs;
+                } else {
+                    room[v].push_back({static_cast<int64_t>(k), signs, signs});
+                }
             }
             // A voice's last column has its barline too: the last measure is closed by one.
             if (columns[k].barAfter && columns[k].positions == 1 && RoomBeforeBarline(here, staff) > 0)
-                room[v].emplace_back(static_cast<int64_t>(k + 1), RoomBeforeBarline(here, staff));
+                room[v].push_back({static_cast<int64_t>(k + 1), RoomBeforeBarline(here, staff), 0});
             before = here;
         }
     }

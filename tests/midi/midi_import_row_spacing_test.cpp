@@ -488,7 +488,22 @@ RoomCounts CountRoom() {
         if (s + 1 < systems) {
             const int32_t row = gEndColumn - c.places.begin()->second;
             const int32_t held = c.narrow.rbegin()->second + 1;
-            const int32_t next = FirstMeasureColumns(columns[static_cast<size_t>(s) + 1]);
+            int32_t next = FirstMeasureColumns(columns[static_cast<size_t>(s) + 1]);
+            // Joined to this row, the next row's first notes want their signs' room before the
+            // barline between them.
+            int32_t signs = 0;
+            const SystemColumns& after = columns[static_cast<size_t>(s) + 1];
+            for (size_t v = 0; v < c.lines.size() && v < after.lines.size(); ++v) {
+                const auto lastNote = std::find_if(c.lines[v].rbegin(), c.lines[v].rend(),
+                                                   [](const Written& w) { return w.length > 0; });
+                const auto firstNote = std::find_if(after.lines[v].begin(), after.lines[v].end(),
+                                                    [](const Written& w) { return w.length > 0; });
+                if (lastNote == c.lines[v].rend() || firstNote == after.lines[v].end()) continue;
+                const int32_t line = (s + 1) * gVoiceCount + static_cast<int32_t>(v);
+                signs = std::max(signs, RoomAfterBarline(MarksOfColumn(firstNote->column, line), IsStaffVoiceRow(0),
+                                                         lastNote->positions));
+            }
+            if (next > 0) next += signs;
             if (next > 0 && held + next <= row)
                 counts.Fault(counts.rowsShort, system + "holds " + std::to_string(held) + " of its " +
                                                    std::to_string(row) + " columns, the next row's first measure " +
@@ -520,6 +535,7 @@ RoomCounts CountRoom() {
     return counts;
 }
 
+
 const PlayedPiece kPieces[] = {played::kTwoPianoStaves,
                                played::kFourStaves,
                                played::kFugueWithAPickup,
@@ -530,7 +546,8 @@ const PlayedPiece kPieces[] = {played::kTwoPianoStaves,
                                played::kThirtySecondsOverEighthsInTwoFour,
                                played::kThreeVoicesOfRunsInThreeFour,
                                played::kFourVoicesOfRunsInFourFour,
-                               played::kTwoVoicesOfDottedRunsInTwoFour};
+                               played::kTwoVoicesOfDottedRunsInTwoFour,
+                               played::kOneVoiceOfDottedRunsInFourFour};
 
 class PlayedRows : public miditest::MidiImportWorldTest,
                    public ::testing::WithParamInterface<std::tuple<PlayedPiece, NotationCase>> {};

@@ -211,6 +211,14 @@ inline const PlayedPiece kTwoVoicesOfDottedRunsInTwoFour = {
     {{76, 94, {{2, 2, 2, 2, 4, 4}, {8, 4, 4}, {3, 1, 4, 1, 1, 1, 1, 1, 1, 1, 1}, {12, 4}}, 30, 0, false, 11},
      {64, 82, {{12, 4}, {1, 1, 1, 1, 1, 1, 1, 1, 6, 2}, {2, 2, 2, 2, 6, 2}, {4, 4, 8}}, 30, 10, false, 19}},
     0, 17, kThirtySecond};
+// One voice in 4/4 of runs, dotted figures and long notes, now and then a chord, with signs on
+// many first notes of a measure: rows whose next measure fits only without the room its first
+// note's signs would want before a barline inside the row.
+inline const PlayedPiece kOneVoiceOfDottedRunsInFourFour = {
+    "OneVoiceOfDottedRunsInFourFour", 4, 24,
+    {{76, 94, {{4, 2, 2, 2, 2, 4, 16}, {2, 2, 2, 2, 1, 1, 2, 4, 6, 2, 1, 1, 1, 1, 1, 1, 1, 1}, {6, 2, 4, 2, 2, 3, 1, 4, 8}},
+      30, 10, false, 11}},
+    0, 115, kThirtySecond};
 // Four voices that each play, beat by beat at random, one of six figures: eight thirty-seconds,
 // a triplet of eighths, two sixteenths and an eighth, a quarter, two eighths, or two
 // thirty-seconds, a sixteenth and an eighth; so that a beat of one voice splits the beats of the
