@@ -48,7 +48,7 @@ constexpr int64_t kMostApart = 4;
 // it looks at, most of them ruled out by the cycles found without a sweep over the row; both
 // keep a row's search to a few sweeps of its notes for each set tried.
 constexpr int64_t kMostTrials = 64;
-constexpr int64_t kMostPicks = 4000;
+constexpr int64_t kMostPicks = 30000;
 
 // The sharing of one row (see the header).
 class RowShare {
