@@ -503,9 +503,11 @@ TEST_F(RealtimeEntryTest, AKeyPlayedAfterBeamedEighthsRegroupsThemAndUndoGivesTh
         EXPECT_EQ(GetItemAttr(c0, kStaffLine, 20, kAttrGroup), k.marks[0]);
         EXPECT_EQ(GetItemAttr(c0 + 2, kStaffLine, 21, kAttrGroup), k.marks[1]);
         const int32_t played = gCellGrid(c0 + 4, kStaffLine).itemCount;
-        for (int32_t n = 1; n <= played; ++n)
-            if (CellItem(c0 + 4, kStaffLine, n)->code == kCodeStaffNote)
+        for (int32_t n = 1; n <= played; ++n) {
+            if (CellItem(c0 + 4, kStaffLine, n)->code == kCodeStaffNote) {
                 EXPECT_EQ(CellItem(c0 + 4, kStaffLine, n)->group, k.marks[2]);
+            }
+        }
         const Snapshot after = TakeSnapshot(3);
         UndoStep();
         EXPECT_EQ(TakeSnapshot(3), before) << "undone";

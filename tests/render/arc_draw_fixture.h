@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/numeric.h"
 #include "base/text.h"
 #include "layout/layout_params.h"
 #include "layout/page_coords.h"
@@ -30,6 +31,8 @@
 #include "render/recording_targets.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
+#include "render/key_draw.h"
+#include "render/staff_beams.h"
 #include "texts/ui_fonts.h"
 
 namespace notarion {
@@ -89,6 +92,10 @@ protected:
         gPageFirstLine = 0;
         gZoom = 1.0f;
         ComputeZoomedLayout();
+        // The column and staff step a page redraw measures first (MeasurePageMetrics), which an
+        // earlier test may have left at another zoom.
+        gColumnWidthInt = RoundToLong(GetColumnWidth());
+        gLineUnitInt = RoundToLong(GetStaffStep());
         gFirstColumn = 2;
         gFirstNoteColumn = 3;
         gFirstNoteColumnReal = 3;
