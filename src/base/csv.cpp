@@ -1,6 +1,8 @@
 #include "base/csv.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "base/codec.h"
@@ -187,7 +189,38 @@ bool PlainWholeNumber(std::u16string_view t, double& value) {
 
 }  // namespace
 
+bool CsvReader::PlainWholeNumberAhead(int32_t& value, bool& negative) {
+    const std::string_view t = bytes_;
+    size_t i = pos_;
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    if (i >= t.size()) return false;
+    negative = t[i] == '-';
+    if (negative) ++i;
+    const size_t first = i;
+    int32_t n = 0;
+    for (; i < t.size() && i - first < 9 && t[i] >= '0' && t[i] <= '9'; ++i) n = n * 10 + (t[i] - '0');
+    // A minus without digits, a tenth digit, a fraction, a blank before the separator or any
+    // other character: the field takes the general way.
+    if (i == first && negative) return false;
+    if (i < t.size() && t[i] != ',' && t[i] != '\r' && t[i] != '\n') return false;
+    value = n;
+    pos_ = i;
+    if (pos_ < t.size() && t[pos_] == ',') ++pos_;
+    else SkipLineEnd(t);
+    return true;
+}
+
 bool CsvReader::ReadNumber(double& value) {
+    if (overBytes_) {
+        // Most values of a score file are plain whole numbers: read straight from the bytes,
+        // with the value and the position the general way gives them (an empty field is 0).
+        int32_t n = 0;
+        bool negative = false;
+        if (PlainWholeNumberAhead(n, negative)) {
+            value = negative ? -static_cast<double>(n) : static_cast<double>(n);
+            return true;
+        }
+    }
     CsvFieldView f;
     if (!Next(f)) return false;
     if (f.text.empty()) {
@@ -212,6 +245,14 @@ bool CsvReader::ReadNumber(double& value) {
 }
 
 bool CsvReader::ReadInt(int32_t& value) {
+    if (overBytes_) {
+        bool negative = false;
+        int32_t n = 0;
+        if (PlainWholeNumberAhead(n, negative)) {
+            value = negative ? -n : n;
+            return true;
+        }
+    }
     double v = 0;
     if (!ReadNumber(v) || !std::isfinite(v)) return false;
     // Rounded first, then checked: 2147483647.5 rounds to 2^31, which no 32-bit field holds.
@@ -245,7 +286,12 @@ bool CsvReader::ReadBool(bool& value) {
 size_t CsvReader::LineEndsAhead() const {
     size_t n = 0;
     if (overBytes_) {
-        for (size_t i = pos_; i < bytes_.size(); ++i) n += bytes_[i] == '\n';
+        const char* at = bytes_.data() + std::min(pos_, bytes_.size());
+        const char* const end = bytes_.data() + bytes_.size();
+        while ((at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)))) != nullptr) {
+            ++n;
+            ++at;
+        }
         return n;
     }
     for (size_t i = pos_; i < text_.size(); ++i) n += text_[i] == u'\n';

@@ -86,6 +86,10 @@ private:
                  bool& endsRecord);
     template <typename Char>
     void SkipLineEnd(std::basic_string_view<Char> t);
+    // Reads a field of the bytes that is a plain whole number of at most nine digits (an optional
+    // minus, the digits, then the separator or the line end) or empty (0); false, with the
+    // position kept, for any other field.
+    bool PlainWholeNumberAhead(int32_t& value, bool& negative);
     // The decoded text of bytes [start, start + length).
     std::u16string_view DecodeField(size_t start, size_t length);
     std::u16string text_;
