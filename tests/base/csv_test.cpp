@@ -172,7 +172,9 @@ TEST(CsvTest, TypedReadsOverBytesMatchTheDecodedText) {
                     int32_t a = -99, b = -99;
                     more = whole.ReadInt(a);
                     ASSERT_EQ(inPlace.ReadInt(b), more);
-                    if (more) EXPECT_EQ(b, a);
+                    if (more) {
+                        EXPECT_EQ(b, a);
+                    }
                 } else {
                     double a = -99, b = -99;
                     more = whole.ReadNumber(a);
@@ -187,7 +189,9 @@ TEST(CsvTest, TypedReadsOverBytesMatchTheDecodedText) {
                     CsvFieldView a, b;
                     more = whole.Next(a);
                     ASSERT_EQ(inPlace.Next(b), more);
-                    if (more) EXPECT_EQ(std::u16string(b.text), std::u16string(a.text));
+                    if (more) {
+                        EXPECT_EQ(std::u16string(b.text), std::u16string(a.text));
+                    }
                 }
                 // ASCII bytes: a character is a byte, so the positions are the same.
                 ASSERT_EQ(inPlace.Position(), whole.Position());
