@@ -63,8 +63,8 @@ void SetTargetFontFaceAndSize(std::u16string_view face, float points) {
     OutputDevice* t = CurrentTarget();
     if (t == nullptr) return;
     const FontSpec& now = t->Font();
-    if (now.face == face && now.points == points) return;
-    t->SetFont(FontSpec{std::u16string(face), points, now.bold, now.italic});
+    if (now.points == points && now.face == face) return;
+    t->SetFontFaceAndSize(face, points);
 }
 
 void SetTargetFontBold(bool bold) {
