@@ -190,23 +190,30 @@ bool PlainWholeNumber(std::u16string_view t, double& value) {
 }  // namespace
 
 bool CsvReader::PlainWholeNumberAhead(int32_t& value, bool& negative) {
-    const std::string_view t = bytes_;
-    size_t i = pos_;
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
-    if (i >= t.size()) return false;
-    negative = t[i] == '-';
-    if (negative) ++i;
-    const size_t first = i;
+    if (pos_ >= bytes_.size()) return false;
+    const char* const data = bytes_.data();
+    const char* const end = data + bytes_.size();
+    const char* p = data + pos_;
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    if (p == end) return false;
+    negative = *p == '-';
+    if (negative) ++p;
+    const char* const first = p;
+    const char* const limit = end - p > 9 ? p + 9 : end;
     int32_t n = 0;
-    for (; i < t.size() && i - first < 9 && t[i] >= '0' && t[i] <= '9'; ++i) n = n * 10 + (t[i] - '0');
+    for (; p < limit && static_cast<unsigned char>(*p - '0') < 10; ++p) n = n * 10 + (*p - '0');
     // A minus without digits, a tenth digit, a fraction, a blank before the separator or any
     // other character: the field takes the general way.
-    if (i == first && negative) return false;
-    if (i < t.size() && t[i] != ',' && t[i] != '\r' && t[i] != '\n') return false;
+    if (p == first && negative) return false;
+    if (p < end && *p == ',') {
+        value = n;
+        pos_ = static_cast<size_t>(p - data) + 1;
+        return true;
+    }
+    if (p < end && *p != '\r' && *p != '\n') return false;
     value = n;
-    pos_ = i;
-    if (pos_ < t.size() && t[pos_] == ',') ++pos_;
-    else SkipLineEnd(t);
+    pos_ = static_cast<size_t>(p - data);
+    SkipLineEnd(bytes_);
     return true;
 }
 
