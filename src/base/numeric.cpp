@@ -34,8 +34,8 @@ int64_t RoundHalfEven(double value) {
     return static_cast<int64_t>(std::nearbyint(value));
 }
 
-int32_t RoundToLong(double value) {
-    const int64_t r = RoundsBySum(value) ? RoundedBySum(value) : RoundHalfEven(value);
+int32_t numeric_detail::RoundToLongOutside(double value) {
+    const int64_t r = RoundHalfEven(value);
     if (r > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     if (r < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(r);
