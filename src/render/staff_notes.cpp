@@ -288,9 +288,12 @@ void DrawFlagBesideHead(double stemX, double y, double columnX, int32_t headCode
     DrawGlyphTextOut(device, static_cast<float>(x), RoundToLong(y - gh / 2), gGlyphCode);
 }
 
-void DrawLedgerLines(int32_t column, int32_t position, int32_t line, int32_t shownLine) {
+namespace {
+
+// DrawLedgerLines for a column whose x (ColumnToX) the caller has.
+void DrawLedgerLinesAt(int32_t column, int32_t position, int32_t line, int32_t shownLine, int32_t columnX) {
     if (column < gFirstNoteColumn || column > gEndColumn || !IsStaffVoiceRow(line)) return;
-    gStaffNoteX = ColumnToX(column, line);
+    gStaffNoteX = columnX;
     const int32_t item = FindItemBySlot(column, line, position);
     if (item > 0) {
         const int32_t value = DrawnCrossRow(column, line, item);
@@ -316,6 +319,13 @@ void DrawLedgerLines(int32_t column, int32_t position, int32_t line, int32_t sho
     } else {
         for (int32_t q = kFirstLedgerBelow; q <= position; q += 2) ledger(q);
     }
+}
+
+}  // namespace
+
+void DrawLedgerLines(int32_t column, int32_t position, int32_t line, int32_t shownLine) {
+    if (column < gFirstNoteColumn || column > gEndColumn || !IsStaffVoiceRow(line)) return;
+    DrawLedgerLinesAt(column, position, line, shownLine, ColumnToX(column, line));
 }
 
 void DrawStaffNoteOnce(int32_t shownLine, int32_t column, int32_t itemNumber, int32_t line) {
@@ -380,7 +390,7 @@ void DrawStaffNote(int32_t shownLine, int32_t column, int32_t itemNumber, int32_
                 DrawCircle(gStaffNoteX, y, kMarkCircleRadius);
             }
         }
-        DrawLedgerLines(c, position, l, s);
+        DrawLedgerLinesAt(c, position, l, s, columnX);
         if (Attr(c, l, i, kAttrPitch) == kStaffKindRest) continue;
 
         // The flag of an unbeamed note carries its own stem, at the head's edge. The head width
