@@ -147,15 +147,6 @@ const ScoreItem* ItemByMode(int32_t column, int32_t line, int32_t slotOrNumber, 
 
 }  // namespace
 
-const ScoreItem* ReadCellItem(int32_t column, int32_t line, int32_t number) {
-    const ScoreCell& cell = std::as_const(gCellGrid)(column, line);
-    if (number < 1 || number > cell.itemCount) return nullptr;
-    if (cell.listNumber <= 0 || cell.listNumber >= static_cast<int32_t>(gItemLists.size())) return nullptr;
-    const ItemList& list = gItemLists[static_cast<size_t>(cell.listNumber)];
-    if (number > static_cast<int32_t>(list.Last())) return nullptr;
-    return &list[static_cast<size_t>(number)];
-}
-
 bool WriteItemAttribute(ScoreItem& item, int attribute, double value) {
     switch (attribute) {
         case 1: return StoreRounded(item.attr1, value, 0, 255);
@@ -287,19 +278,6 @@ void SetItemAttrs(int32_t column, int32_t line, int32_t slot, std::span<const It
     UncountOutsideStoredColumns(column, changesBefore);
 }
 
-int32_t GetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t code) {
-    if (code >= 1 && code <= 16) {
-        const ScoreItem* item = ItemBySlot(column, line, slotOrNumber);
-        return item ? ReadItemAttribute(*item, code) : 0;
-    }
-    int attribute = 0;
-    if (code >= 101 && code <= 109) attribute = code - 100;
-    else if (code >= 1010 && code <= 1016) attribute = code - 1000;
-    if (attribute == 0) return 0;
-    const ScoreItem* item = ReadCellItem(column, line, slotOrNumber);
-    return item ? ReadItemAttribute(*item, attribute) : 0;
-}
-
 int32_t GetItemCode(int32_t column, int32_t line, int32_t slotOrNumber, int32_t mode) {
     const ScoreItem* item = ItemByMode(column, line, slotOrNumber, mode);
     return item ? item->code : 0;
@@ -310,26 +288,12 @@ std::u16string GetItemText(int32_t column, int32_t line, int32_t slotOrNumber, i
     return item ? item->text : std::u16string();
 }
 
-int32_t FindItemBySlot(int32_t column, int32_t line, int32_t slot) {
-    const ScoreCell& cell = std::as_const(gCellGrid)(column, line);
-    if (cell.listNumber == 0) return 0;
-    const ItemList& list = gItemLists[static_cast<size_t>(cell.listNumber)];
-    for (int32_t n = 1; n <= cell.itemCount && n <= static_cast<int32_t>(list.Last()); ++n)
-        if (list[static_cast<size_t>(n)].slot == slot) return n;
-    return 0;
-}
-
 bool HasItemAtSlot(int32_t column, int32_t line, int32_t slot) {
     return CellInGrid(column, line) && FindItemBySlot(column, line, slot) > 0;
 }
 
 int32_t ItemCodeAtSlot(int32_t column, int32_t line, int32_t slot) {
     return CellInGrid(column, line) ? GetItemCode(column, line, slot, kAttrCode) : 0;
-}
-
-int32_t LocateItemBySlot(int32_t column, int32_t line, int32_t slot) {
-    if (column == -1) return 0;
-    return FindItemBySlot(column, line, slot);
 }
 
 int32_t GetItemSlot(int32_t column, int32_t line, int32_t number) {
@@ -395,8 +359,6 @@ int32_t NewItemList() {
     gItemLists[static_cast<size_t>(gItemListCount)].Fit(1);
     return gItemListCount;
 }
-
-bool CellInGrid(int32_t column, int32_t line) { return gCellGrid.Contains(column, line); }
 
 void AllocateCellGrid(int32_t lastLine) {
     gItemListCount = 0;
