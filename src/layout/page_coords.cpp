@@ -144,10 +144,10 @@ LineTopTable::Row RowAt(int32_t i, int32_t top) {
     if (i == gPageFirstLine && gCurrentPage == 0) drop += gHeadingDrop;
     return {top, drop, ShownHeight(i), WholePixels(growth.below)};
 }
-LineTopTable& LineTops() {
-    static LineTopTable table;
-    return table;
-}
+// At namespace scope, so that reaching it costs no check of its first use: the layout asks for
+// it at every y placed.
+LineTopTable gLineTops;
+inline LineTopTable& LineTops() { return gLineTops; }
 
 // Brings the kept table up to date for the current page; false outside a LineTopsScope.
 bool TableCurrent() {
@@ -249,10 +249,8 @@ struct KeyAccidentalMemo {
     int32_t showAll = 0;
     std::vector<int32_t> bySystem;  // -1: not asked yet
 };
-KeyAccidentalMemo& KeyAccidentals() {
-    static KeyAccidentalMemo memo;
-    return memo;
-}
+KeyAccidentalMemo gKeyAccidentals;
+inline KeyAccidentalMemo& KeyAccidentals() { return gKeyAccidentals; }
 
 int32_t CountKeyAccidentalsInSystem(int32_t line) {
     const int32_t first = FirstLineOfSystem(line);

@@ -612,7 +612,7 @@ void QtPrinterDevice::LineTo(int x, int y) {
                              [&look](const GatheredLines& lines) { return lines.look == look; });
     if (same == gatheredLines_.end())
         same = gatheredLines_.insert(gatheredLines_.end(), GatheredLines{look, CurrentPen(), {}});
-    same->segments.append(QLine(pos_, QPoint(x, y)));
+    same->segments.append(QLineF(QPointF(pos_), QPointF(x, y)));
     pos_ = QPoint(x, y);
 }
 

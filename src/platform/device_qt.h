@@ -319,7 +319,7 @@ private:
     struct GatheredLines {
         PenLook look;
         QPen pen;
-        QList<QLine> segments;
+        QList<QLineF> segments;  // in real numbers, as the PDF writer takes them
     };
     std::vector<GatheredLines> gatheredLines_;
     GatheredRun gathered_;
