@@ -251,15 +251,7 @@ bool CsvReader::ReadNumber(double& value) {
     return true;
 }
 
-bool CsvReader::ReadInt(int32_t& value) {
-    if (overBytes_) {
-        bool negative = false;
-        int32_t n = 0;
-        if (PlainWholeNumberAhead(n, negative)) {
-            value = negative ? -n : n;
-            return true;
-        }
-    }
+bool CsvReader::ReadIntField(int32_t& value) {
     double v = 0;
     if (!ReadNumber(v) || !std::isfinite(v)) return false;
     // Rounded first, then checked: 2147483647.5 rounds to 2^31, which no 32-bit field holds.

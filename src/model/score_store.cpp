@@ -278,11 +278,6 @@ void SetItemAttrs(int32_t column, int32_t line, int32_t slot, std::span<const It
     UncountOutsideStoredColumns(column, changesBefore);
 }
 
-int32_t GetItemCode(int32_t column, int32_t line, int32_t slotOrNumber, int32_t mode) {
-    const ScoreItem* item = ItemByMode(column, line, slotOrNumber, mode);
-    return item ? item->code : 0;
-}
-
 std::u16string GetItemText(int32_t column, int32_t line, int32_t slotOrNumber, int32_t mode) {
     const ScoreItem* item = ItemByMode(column, line, slotOrNumber, mode);
     return item ? item->text : std::u16string();
@@ -290,15 +285,6 @@ std::u16string GetItemText(int32_t column, int32_t line, int32_t slotOrNumber, i
 
 bool HasItemAtSlot(int32_t column, int32_t line, int32_t slot) {
     return CellInGrid(column, line) && FindItemBySlot(column, line, slot) > 0;
-}
-
-int32_t ItemCodeAtSlot(int32_t column, int32_t line, int32_t slot) {
-    return CellInGrid(column, line) ? GetItemCode(column, line, slot, kAttrCode) : 0;
-}
-
-int32_t GetItemSlot(int32_t column, int32_t line, int32_t number) {
-    const ScoreItem* item = ReadCellItem(column, line, number);
-    return item ? item->slot : 0;
 }
 
 void SwapItems(int32_t column, int32_t line, int32_t number1, int32_t number2) {

@@ -455,14 +455,9 @@ void SetItemAttrs(int32_t column, int32_t line, int32_t slot, std::span<const It
 inline void SetItemAttrs(int32_t column, int32_t line, int32_t slot, std::initializer_list<ItemAttrWrite> writes) {
     SetItemAttrs(column, line, slot, std::span<const ItemAttrWrite>(writes.begin(), writes.size()));
 }
-int32_t GetItemCode(int32_t column, int32_t line, int32_t slotOrNumber, int32_t mode);
 std::u16string GetItemText(int32_t column, int32_t line, int32_t slotOrNumber, int32_t mode);
 // True when the cell lies in the grid and holds an item at the slot.
 bool HasItemAtSlot(int32_t column, int32_t line, int32_t slot);
-// The element code of the item at the slot; 0 where the cell holds none there or lies outside
-// the grid.
-int32_t ItemCodeAtSlot(int32_t column, int32_t line, int32_t slot);
-int32_t GetItemSlot(int32_t column, int32_t line, int32_t number);
 void SwapItems(int32_t column, int32_t line, int32_t number1, int32_t number2);
 void SetAttrOnChord(int32_t column, int32_t line, int32_t number, int32_t code, double value);
 void ClearLineCells(int32_t line);
@@ -533,6 +528,26 @@ inline int32_t GetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, i
     if (attribute == 0) return 0;
     const ScoreItem* item = ReadCellItem(column, line, slotOrNumber);
     return item ? ReadItemAttribute(*item, attribute) : 0;
+}
+
+// The code of the item a mode addresses: below 100 the first item at the slot, from 100 the
+// item with the number.
+inline int32_t GetItemCode(int32_t column, int32_t line, int32_t slotOrNumber, int32_t mode) {
+    int32_t n = slotOrNumber;
+    if (mode < 100) n = LocateItemBySlot(column, line, slotOrNumber);
+    const ScoreItem* item = mode < 100 && n == 0 ? nullptr : ReadCellItem(column, line, n);
+    return item ? item->code : 0;
+}
+
+// The element code of the item at the slot; 0 where the cell holds none there or lies outside
+// the grid.
+inline int32_t ItemCodeAtSlot(int32_t column, int32_t line, int32_t slot) {
+    return CellInGrid(column, line) ? GetItemCode(column, line, slot, 2 /* the code, kAttrCode */) : 0;
+}
+
+inline int32_t GetItemSlot(int32_t column, int32_t line, int32_t number) {
+    const ScoreItem* item = ReadCellItem(column, line, number);
+    return item ? item->slot : 0;
 }
 
 // The value written to attribute `attribute` (1..16) of an item; false when it does not fit.
