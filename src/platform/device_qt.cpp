@@ -543,25 +543,31 @@ void QtPrinterDevice::DrawText(int x, int y, std::u16string_view text) {
     const QColor colour = ToQColor(fore_);
     for (char16_t c : text) {
         const SymbolShape& shape = SymbolShapeOf(font_.face, c);
-        QTransform place;
-        place.translate(left, baseline);
-        place.scale(k, k);
+        // The character's outlines are moved to its cell and scaled; a glyph's origin is placed
+        // as that transform maps a point (scaled, then moved), without the transform made.
+        const auto place = [&] {
+            QTransform t;
+            t.translate(left, baseline);
+            t.scale(k, k);
+            return t;
+        };
+        const auto placed = [&](const QPointF& at) { return QPointF(k * at.x() + left, k * at.y() + baseline); };
         if (glyphOutlines) {
             // Each part's outline filled on its own: where parts overlap (a flag over its
             // stem), the ink covers both.
             if (QPainter* p = Painter())
-                for (const QPainterPath& outline : shape.parts) p->fillPath(place.map(outline), colour);
+                for (const QPainterPath& outline : shape.parts) p->fillPath(place().map(outline), colour);
         } else if (!shape.glyphs.empty() || !shape.lines.isEmpty()) {
             GatherColour(colour);
             for (const SymbolFontGlyph& glyph : shape.glyphs) {
                 GatheredRun& run = SymbolRunOf(SymbolFont(glyph.family, glyph.em * k));
                 run.glyphs.append(glyph.index);
-                run.positions.append(place.map(glyph.origin));
+                run.positions.append(placed(glyph.origin));
             }
-            if (!shape.lines.isEmpty()) gatheredFill_.addPath(place.map(shape.lines));
+            if (!shape.lines.isEmpty()) gatheredFill_.addPath(place().map(shape.lines));
         }
         if (!shape.cut.isEmpty()) {
-            if (QPainter* p = Painter()) p->fillPath(place.map(shape.cut), colour);
+            if (QPainter* p = Painter()) p->fillPath(place().map(shape.cut), colour);
         }
         left += shape.advance * k;
     }
