@@ -179,27 +179,6 @@ bool WriteItemAttribute(ScoreItem& item, int attribute, std::u16string_view valu
     return WriteItemAttribute(item, attribute, v);
 }
 
-int32_t ReadItemAttribute(const ScoreItem& item, int attribute) {
-    switch (attribute) {
-        case 1: return item.attr1;
-        case 2: return item.code;
-        case 3: return item.pitch;
-        case 5: return item.accidental;
-        case 6: return item.duration;
-        case 7: return item.octave;
-        case 8: return item.group;
-        case 9: return item.stem;
-        case 10: return item.dots;
-        case 11: return item.layer;
-        case 12: return item.otherRow;
-        case 13: return item.groupOffset;
-        case 14: return item.flags;
-        case 15: return item.color;
-        case 16: return item.fineOffset;
-        default: return 0;
-    }
-}
-
 namespace {
 // A cell outside the columns a score file stores (the line head's mark that drawing puts back at
 // every line it draws) changes nothing a save writes: its writes are not counted.

@@ -514,7 +514,26 @@ inline int32_t LocateItemBySlot(int32_t column, int32_t line, int32_t slot) {
 }
 
 // Attribute 1..16 of an item (8-bit fields widened without sign, 16-bit with sign; 4 reads 0).
-int32_t ReadItemAttribute(const ScoreItem& item, int attribute);
+inline int32_t ReadItemAttribute(const ScoreItem& item, int attribute) {
+    switch (attribute) {
+        case 1: return item.attr1;
+        case 2: return item.code;
+        case 3: return item.pitch;
+        case 5: return item.accidental;
+        case 6: return item.duration;
+        case 7: return item.octave;
+        case 8: return item.group;
+        case 9: return item.stem;
+        case 10: return item.dots;
+        case 11: return item.layer;
+        case 12: return item.otherRow;
+        case 13: return item.groupOffset;
+        case 14: return item.flags;
+        case 15: return item.color;
+        case 16: return item.fineOffset;
+        default: return 0;
+    }
+}
 
 inline int32_t GetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t code) {
     if (code >= 1 && code <= 16) {
