@@ -20,6 +20,8 @@ namespace {
 // Texts whose measures or glyphs one kept font holds at most; past that it starts afresh, so
 // that the lyrics of a long score cannot grow it without end.
 constexpr size_t kKeptTexts = 4096;
+// The lines a path of the PDF writer holds when Qt hands it lines of whole numbers.
+constexpr qsizetype kLinesPerPath = 256;
 QColor ToQColor(Colour c) { return QColor(c.r, c.g, c.b); }
 bool IsSymbolFace(std::u16string_view face) {
     const SymbolFaceMap* map = CurrentSymbolFaceMap();
@@ -638,7 +640,12 @@ void QtPrinterDevice::WriteGatheredText() {
     }
     for (const GatheredLines& gathered : lines) {
         p->setPen(gathered.pen);
-        p->drawLines(gathered.segments);
+        // In paths of at most 256 lines each, as Qt's drawing of whole-number lines hands them
+        // to the PDF writer: each path is stroked on its own, and where lines of two paths
+        // overlap, a viewer's anti-aliased edges add up as they did.
+        const qsizetype count = gathered.segments.size();
+        for (qsizetype first = 0; first < count; first += kLinesPerPath)
+            p->drawLines(gathered.segments.constData() + first, static_cast<int>(std::min(kLinesPerPath, count - first)));
     }
     if (!fill.isEmpty()) p->fillPath(fill, gatheredColour_);
     WriteGatheredRun();
