@@ -1,6 +1,8 @@
 #include "base/csv.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "base/codec.h"
@@ -187,7 +189,45 @@ bool PlainWholeNumber(std::u16string_view t, double& value) {
 
 }  // namespace
 
+bool CsvReader::PlainWholeNumberAhead(int32_t& value, bool& negative) {
+    if (pos_ >= bytes_.size()) return false;
+    const char* const data = bytes_.data();
+    const char* const end = data + bytes_.size();
+    const char* p = data + pos_;
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    if (p == end) return false;
+    negative = *p == '-';
+    if (negative) ++p;
+    const char* const first = p;
+    const char* const limit = end - p > 9 ? p + 9 : end;
+    int32_t n = 0;
+    for (; p < limit && static_cast<unsigned char>(*p - '0') < 10; ++p) n = n * 10 + (*p - '0');
+    // A minus without digits, a tenth digit, a fraction, a blank before the separator or any
+    // other character: the field takes the general way.
+    if (p == first && negative) return false;
+    if (p < end && *p == ',') {
+        value = n;
+        pos_ = static_cast<size_t>(p - data) + 1;
+        return true;
+    }
+    if (p < end && *p != '\r' && *p != '\n') return false;
+    value = n;
+    pos_ = static_cast<size_t>(p - data);
+    SkipLineEnd(bytes_);
+    return true;
+}
+
 bool CsvReader::ReadNumber(double& value) {
+    if (overBytes_) {
+        // Most values of a score file are plain whole numbers: read straight from the bytes,
+        // with the value and the position the general way gives them (an empty field is 0).
+        int32_t n = 0;
+        bool negative = false;
+        if (PlainWholeNumberAhead(n, negative)) {
+            value = negative ? -static_cast<double>(n) : static_cast<double>(n);
+            return true;
+        }
+    }
     CsvFieldView f;
     if (!Next(f)) return false;
     if (f.text.empty()) {
@@ -211,7 +251,7 @@ bool CsvReader::ReadNumber(double& value) {
     return true;
 }
 
-bool CsvReader::ReadInt(int32_t& value) {
+bool CsvReader::ReadIntField(int32_t& value) {
     double v = 0;
     if (!ReadNumber(v) || !std::isfinite(v)) return false;
     // Rounded first, then checked: 2147483647.5 rounds to 2^31, which no 32-bit field holds.
@@ -245,7 +285,12 @@ bool CsvReader::ReadBool(bool& value) {
 size_t CsvReader::LineEndsAhead() const {
     size_t n = 0;
     if (overBytes_) {
-        for (size_t i = pos_; i < bytes_.size(); ++i) n += bytes_[i] == '\n';
+        const char* at = bytes_.data() + std::min(pos_, bytes_.size());
+        const char* const end = bytes_.data() + bytes_.size();
+        while ((at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)))) != nullptr) {
+            ++n;
+            ++at;
+        }
         return n;
     }
     for (size_t i = pos_; i < text_.size(); ++i) n += text_[i] == u'\n';

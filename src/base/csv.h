@@ -62,7 +62,16 @@ public:
     // Typed reads: false at the end of the text or when the field does not fit the type.
     // A missing (empty) field reads as 0, the empty text or false.
     bool ReadNumber(double& value);
-    bool ReadInt(int32_t& value);  // rounded half to even, false outside 32 bits
+    bool ReadInt(int32_t& value) {  // rounded half to even, false outside 32 bits
+        // Most values of a score file are plain whole numbers, read straight from its bytes.
+        bool negative = false;
+        int32_t n = 0;
+        if (overBytes_ && PlainWholeNumberAhead(n, negative)) {
+            value = negative ? -n : n;
+            return true;
+        }
+        return ReadIntField(value);
+    }
     bool ReadText(std::u16string& value);
     bool ReadBool(bool& value);
     // Reads the rest of the current line as it stands.
@@ -86,6 +95,12 @@ private:
                  bool& endsRecord);
     template <typename Char>
     void SkipLineEnd(std::basic_string_view<Char> t);
+    // Reads a field of the bytes that is a plain whole number of at most nine digits (an optional
+    // minus, the digits, then the separator or the line end) or empty (0); false, with the
+    // position kept, for any other field.
+    bool PlainWholeNumberAhead(int32_t& value, bool& negative);
+    // ReadInt of any field, by the general number reading.
+    bool ReadIntField(int32_t& value);
     // The decoded text of bytes [start, start + length).
     std::u16string_view DecodeField(size_t start, size_t length);
     std::u16string text_;

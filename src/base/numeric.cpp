@@ -5,7 +5,25 @@
 
 namespace notarion {
 
+namespace {
+
+// Below 2^51 in size, adding 2^52 leaves no bits for a fraction: the sum is rounded to a whole
+// number in the rounding mode in force (half to even, the program's), and taking 2^52 away
+// again is exact. This gives nearbyint's value without a call into the maths library.
+constexpr double kNoFraction = 4503599627370496.0;  // 2^52
+constexpr double kSmallEnough = 2251799813685248.0;  // 2^51
+
+inline bool RoundsBySum(double value) { return value < kSmallEnough && value > -kSmallEnough; }
+
+inline int64_t RoundedBySum(double value) {
+    const double r = value >= 0 ? (value + kNoFraction) - kNoFraction : (value - kNoFraction) + kNoFraction;
+    return static_cast<int64_t>(r);
+}
+
+}  // namespace
+
 int64_t RoundHalfEven(double value) {
+    if (RoundsBySum(value)) return RoundedBySum(value);
     if (!std::isfinite(value)) return 0;
     // Beyond 2^62 a double holds only whole numbers; saturate instead of overflowing.
     constexpr double kLimit = 4611686018427387904.0;  // 2^62
@@ -16,7 +34,7 @@ int64_t RoundHalfEven(double value) {
     return static_cast<int64_t>(std::nearbyint(value));
 }
 
-int32_t RoundToLong(double value) {
+int32_t numeric_detail::RoundToLongOutside(double value) {
     const int64_t r = RoundHalfEven(value);
     if (r > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     if (r < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();

@@ -52,11 +52,17 @@ double DrawingColumnWidth(int32_t line) {
 
 // The x of column `column` (whole or fractional) of a line; `headColumn` selects the line-head
 // rule of staff and mixed scores, whose head column starts at the left margin.
-double ColumnXAt(double column, bool headColumn, int32_t line, double width) {
+// `head` is the line's head width (LineHeadWidth), where the caller has it already.
+double ColumnXAtWithHead(double column, bool headColumn, int32_t line, double width, double head) {
     const double left = static_cast<double>(gZoomedMarginLeft) + gPageShiftX +
                         FirstSystemShift(line);
     if (headColumn && IsStaffOrMixedScore()) return left;
-    return left + LineHeadWidth(line) + ColumnStep(line, width) * (column - gFirstColumn);
+    return left + head + ColumnStep(line, width) * (column - gFirstColumn);
+}
+
+double ColumnXAt(double column, bool headColumn, int32_t line, double width) {
+    if (headColumn && IsStaffOrMixedScore()) return ColumnXAtWithHead(column, headColumn, line, width, 0.0);
+    return ColumnXAtWithHead(column, headColumn, line, width, LineHeadWidth(line));
 }
 
 // Height of the line shown at a shown index.
@@ -138,10 +144,10 @@ LineTopTable::Row RowAt(int32_t i, int32_t top) {
     if (i == gPageFirstLine && gCurrentPage == 0) drop += gHeadingDrop;
     return {top, drop, ShownHeight(i), WholePixels(growth.below)};
 }
-LineTopTable& LineTops() {
-    static LineTopTable table;
-    return table;
-}
+// At namespace scope, so that reaching it costs no check of its first use: the layout asks for
+// it at every y placed.
+LineTopTable gLineTops;
+inline LineTopTable& LineTops() { return gLineTops; }
 
 // Brings the kept table up to date for the current page; false outside a LineTopsScope.
 bool TableCurrent() {
@@ -243,10 +249,8 @@ struct KeyAccidentalMemo {
     int32_t showAll = 0;
     std::vector<int32_t> bySystem;  // -1: not asked yet
 };
-KeyAccidentalMemo& KeyAccidentals() {
-    static KeyAccidentalMemo memo;
-    return memo;
-}
+KeyAccidentalMemo gKeyAccidentals;
+inline KeyAccidentalMemo& KeyAccidentals() { return gKeyAccidentals; }
 
 int32_t CountKeyAccidentalsInSystem(int32_t line) {
     const int32_t first = FirstLineOfSystem(line);
@@ -312,8 +316,10 @@ double StaffKeyLeft() {
 
 double StaffKeyStep() { return std::max(90.0, gStaffHeadMarks.accidentalStep); }
 
-double StaffMeterLeft(int32_t line) {
-    const int32_t n = MaxKeyAccidentalsInSystem(line);
+namespace {
+
+// StaffMeterLeft for a system whose key signatures have at most `n` signs.
+double StaffMeterLeftFor(int32_t n) {
     const double fixed = gHeadExtraWidth + 90.0 * n;  // where the fixed widths put the meter
     // The first sign's left edge stands half a sign right of the key's left (key_draw.cpp); two
     // gaps after the last sign, whose outline reaches a little beyond its advance.
@@ -323,23 +329,29 @@ double StaffMeterLeft(int32_t line) {
     return std::max(fixed, measured);
 }
 
+}  // namespace
+
+double StaffMeterLeft(int32_t line) { return StaffMeterLeftFor(MaxKeyAccidentalsInSystem(line)); }
+
 double LineHeadWidth(int32_t line) {
-    const double fixed = ClefWidth() + 90.0 * MaxKeyAccidentalsInSystem(line) + gHeadExtraWidth;
+    const int32_t n = MaxKeyAccidentalsInSystem(line);
+    const double fixed = ClefWidth() + 90.0 * n + gHeadExtraWidth;
     if (gStaffHeadMarks.meterWidth <= 0 || !IsStaffOrMixedScore()) return static_cast<double>(gZoom) * fixed;
     // The measured head: the meter after the key signature, and a gap before the first column.
     // The first note's accidental stands left of its column: two gaps before the first column.
-    const double measured = StaffMeterLeft(line) + gStaffHeadMarks.meterWidth + 2 * kStaffHeadGap;
+    const double measured = StaffMeterLeftFor(n) + gStaffHeadMarks.meterWidth + 2 * kStaffHeadGap;
     return static_cast<double>(gZoom) * std::max(fixed, measured);
 }
 
 namespace {
-int32_t FullRowColumnWidth(int32_t line) {
-    return RoundToLong((gZoomedTypeAreaWidth - LineHeadWidth(line)) / (gEndColumn - gFirstColumn));
+int32_t FullRowColumnWidthWithHead(double head) {
+    return RoundToLong((gZoomedTypeAreaWidth - head) / (gEndColumn - gFirstColumn));
 }
-}  // namespace
+int32_t FullRowColumnWidth(int32_t line) { return FullRowColumnWidthWithHead(LineHeadWidth(line)); }
 
-int32_t ColumnWidth(int32_t line) {
-    const int32_t full = FullRowColumnWidth(line);
+// ColumnWidth of a line whose head width `head` the caller has.
+int32_t ColumnWidthWithHead(int32_t line, double head) {
+    const int32_t full = FullRowColumnWidthWithHead(head);
     const double room = JianpuDashRoomOfSystem(line);
     if (room <= 0) return full;
     // A system holding a long note whose dashes would pass the row's end lays out its columns
@@ -350,6 +362,9 @@ int32_t ColumnWidth(int32_t line) {
     const double span = gEndColumn - 1 - gFirstColumn;
     return static_cast<int32_t>(Int(indent + (full - indent) * span / (span + room)));
 }
+}  // namespace
+
+int32_t ColumnWidth(int32_t line) { return ColumnWidthWithHead(line, LineHeadWidth(line)); }
 
 float RowEdgeX(int32_t line) {
     const double width = gFixedColumnWidth != 0 ? gDefaultNoteSpacingX : FullRowColumnWidth(line);
@@ -360,12 +375,16 @@ int32_t FirstLineColumnWidth() { return ColumnWidth(0); }
 
 int32_t ColumnToX(double fractionalColumn, int32_t column, int32_t line) {
     const double used = fractionalColumn != 0 ? fractionalColumn : column;
-    return RoundToLong(ColumnXAt(used, column == gFirstColumn, line, DrawingColumnWidth(line)));
+    // The head width is worked out once for the column's width and its x.
+    const double head = LineHeadWidth(line);
+    const double width = gFixedColumnWidth != 0 ? gDefaultNoteSpacingX : ColumnWidthWithHead(line, head);
+    return RoundToLong(ColumnXAtWithHead(used, column == gFirstColumn, line, width, head));
 }
 
 float ColumnToXReal(double fractionalColumn, int32_t line) {
-    return static_cast<float>(ColumnXAt(fractionalColumn, fractionalColumn == gFirstColumn,
-                                        line, DrawingColumnWidth(line)));
+    const double head = LineHeadWidth(line);
+    const double width = gFixedColumnWidth != 0 ? gDefaultNoteSpacingX : ColumnWidthWithHead(line, head);
+    return static_cast<float>(ColumnXAtWithHead(fractionalColumn, fractionalColumn == gFirstColumn, line, width, head));
 }
 
 double ColumnToXExact(double fractionalColumn, int32_t line) {

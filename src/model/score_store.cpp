@@ -147,15 +147,6 @@ const ScoreItem* ItemByMode(int32_t column, int32_t line, int32_t slotOrNumber, 
 
 }  // namespace
 
-const ScoreItem* ReadCellItem(int32_t column, int32_t line, int32_t number) {
-    const ScoreCell& cell = std::as_const(gCellGrid)(column, line);
-    if (number < 1 || number > cell.itemCount) return nullptr;
-    if (cell.listNumber <= 0 || cell.listNumber >= static_cast<int32_t>(gItemLists.size())) return nullptr;
-    const ItemList& list = gItemLists[static_cast<size_t>(cell.listNumber)];
-    if (number > static_cast<int32_t>(list.Last())) return nullptr;
-    return &list[static_cast<size_t>(number)];
-}
-
 bool WriteItemAttribute(ScoreItem& item, int attribute, double value) {
     switch (attribute) {
         case 1: return StoreRounded(item.attr1, value, 0, 255);
@@ -186,27 +177,6 @@ bool WriteItemAttribute(ScoreItem& item, int attribute, std::u16string_view valu
     double v = 0;
     if (!TextAsNumber(value, v)) return false;
     return WriteItemAttribute(item, attribute, v);
-}
-
-int32_t ReadItemAttribute(const ScoreItem& item, int attribute) {
-    switch (attribute) {
-        case 1: return item.attr1;
-        case 2: return item.code;
-        case 3: return item.pitch;
-        case 5: return item.accidental;
-        case 6: return item.duration;
-        case 7: return item.octave;
-        case 8: return item.group;
-        case 9: return item.stem;
-        case 10: return item.dots;
-        case 11: return item.layer;
-        case 12: return item.otherRow;
-        case 13: return item.groupOffset;
-        case 14: return item.flags;
-        case 15: return item.color;
-        case 16: return item.fineOffset;
-        default: return 0;
-    }
 }
 
 namespace {
@@ -287,54 +257,13 @@ void SetItemAttrs(int32_t column, int32_t line, int32_t slot, std::span<const It
     UncountOutsideStoredColumns(column, changesBefore);
 }
 
-int32_t GetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t code) {
-    if (code >= 1 && code <= 16) {
-        const ScoreItem* item = ItemBySlot(column, line, slotOrNumber);
-        return item ? ReadItemAttribute(*item, code) : 0;
-    }
-    int attribute = 0;
-    if (code >= 101 && code <= 109) attribute = code - 100;
-    else if (code >= 1010 && code <= 1016) attribute = code - 1000;
-    if (attribute == 0) return 0;
-    const ScoreItem* item = ReadCellItem(column, line, slotOrNumber);
-    return item ? ReadItemAttribute(*item, attribute) : 0;
-}
-
-int32_t GetItemCode(int32_t column, int32_t line, int32_t slotOrNumber, int32_t mode) {
-    const ScoreItem* item = ItemByMode(column, line, slotOrNumber, mode);
-    return item ? item->code : 0;
-}
-
 std::u16string GetItemText(int32_t column, int32_t line, int32_t slotOrNumber, int32_t mode) {
     const ScoreItem* item = ItemByMode(column, line, slotOrNumber, mode);
     return item ? item->text : std::u16string();
 }
 
-int32_t FindItemBySlot(int32_t column, int32_t line, int32_t slot) {
-    const ScoreCell& cell = std::as_const(gCellGrid)(column, line);
-    if (cell.listNumber == 0) return 0;
-    const ItemList& list = gItemLists[static_cast<size_t>(cell.listNumber)];
-    for (int32_t n = 1; n <= cell.itemCount && n <= static_cast<int32_t>(list.Last()); ++n)
-        if (list[static_cast<size_t>(n)].slot == slot) return n;
-    return 0;
-}
-
 bool HasItemAtSlot(int32_t column, int32_t line, int32_t slot) {
     return CellInGrid(column, line) && FindItemBySlot(column, line, slot) > 0;
-}
-
-int32_t ItemCodeAtSlot(int32_t column, int32_t line, int32_t slot) {
-    return CellInGrid(column, line) ? GetItemCode(column, line, slot, kAttrCode) : 0;
-}
-
-int32_t LocateItemBySlot(int32_t column, int32_t line, int32_t slot) {
-    if (column == -1) return 0;
-    return FindItemBySlot(column, line, slot);
-}
-
-int32_t GetItemSlot(int32_t column, int32_t line, int32_t number) {
-    const ScoreItem* item = ReadCellItem(column, line, number);
-    return item ? item->slot : 0;
 }
 
 void SwapItems(int32_t column, int32_t line, int32_t number1, int32_t number2) {
@@ -395,8 +324,6 @@ int32_t NewItemList() {
     gItemLists[static_cast<size_t>(gItemListCount)].Fit(1);
     return gItemListCount;
 }
-
-bool CellInGrid(int32_t column, int32_t line) { return gCellGrid.Contains(column, line); }
 
 void AllocateCellGrid(int32_t lastLine) {
     gItemListCount = 0;

@@ -455,17 +455,9 @@ void SetItemAttrs(int32_t column, int32_t line, int32_t slot, std::span<const It
 inline void SetItemAttrs(int32_t column, int32_t line, int32_t slot, std::initializer_list<ItemAttrWrite> writes) {
     SetItemAttrs(column, line, slot, std::span<const ItemAttrWrite>(writes.begin(), writes.size()));
 }
-int32_t GetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t code);
-int32_t GetItemCode(int32_t column, int32_t line, int32_t slotOrNumber, int32_t mode);
 std::u16string GetItemText(int32_t column, int32_t line, int32_t slotOrNumber, int32_t mode);
-int32_t FindItemBySlot(int32_t column, int32_t line, int32_t slot);
 // True when the cell lies in the grid and holds an item at the slot.
 bool HasItemAtSlot(int32_t column, int32_t line, int32_t slot);
-// The element code of the item at the slot; 0 where the cell holds none there or lies outside
-// the grid.
-int32_t ItemCodeAtSlot(int32_t column, int32_t line, int32_t slot);
-int32_t LocateItemBySlot(int32_t column, int32_t line, int32_t slot);
-int32_t GetItemSlot(int32_t column, int32_t line, int32_t number);
 void SwapItems(int32_t column, int32_t line, int32_t number1, int32_t number2);
 void SetAttrOnChord(int32_t column, int32_t line, int32_t number, int32_t code, double value);
 void ClearLineCells(int32_t line);
@@ -475,16 +467,11 @@ void EnsureCellDataRecord(int32_t column, int32_t line);
 ItemList* CellItems(int32_t column, int32_t line);
 // The item `number` (1..itemCount) of a cell, or nullptr.
 ScoreItem* CellItem(int32_t column, int32_t line, int32_t number);
-// The same item for reading: the cell is not handed out for writing, so that its line does not
-// count as touched (GridTable::TakeTouched) and the readers that keep what they read of it keep it.
-const ScoreItem* ReadCellItem(int32_t column, int32_t line, int32_t number);
 // The number of items of a cell, read without handing the cell out for writing.
 inline int32_t ReadItemCount(int32_t column, int32_t line) { return std::as_const(gCellGrid)(column, line).itemCount; }
 // Hands out a new list number (growing the pool as needed) and returns it; its list has room
 // for one item.
 int32_t NewItemList();
-// True when (column, line) lies inside the allocated grid.
-bool CellInGrid(int32_t column, int32_t line);
 
 // --- Allocation -------------------------------------------------------------------------------
 void AllocateCellGrid(int32_t lastLine);
@@ -493,11 +480,99 @@ void GrowCellGrid(int32_t lastLine);
 void ResetCellDataPool(int32_t lastLine);
 void ResetItemPool();
 
+// The item readers below are called for every mark drawn and every value read from a file:
+// they are inline, as the grid's own reads are.
+
+// True when (column, line) lies inside the allocated grid.
+inline bool CellInGrid(int32_t column, int32_t line) { return gCellGrid.Contains(column, line); }
+
+// The same item as CellItem for reading: the cell is not handed out for writing, so that its
+// line does not count as touched (GridTable::TakeTouched) and the readers that keep what they
+// read of it keep it.
+inline const ScoreItem* ReadCellItem(int32_t column, int32_t line, int32_t number) {
+    const ScoreCell& cell = std::as_const(gCellGrid)(column, line);
+    if (number < 1 || number > cell.itemCount) return nullptr;
+    if (cell.listNumber <= 0 || cell.listNumber >= static_cast<int32_t>(gItemLists.size())) return nullptr;
+    const ItemList& list = gItemLists[static_cast<size_t>(cell.listNumber)];
+    if (number > static_cast<int32_t>(list.Last())) return nullptr;
+    return &list[static_cast<size_t>(number)];
+}
+
+// The number of the first item at `slot` of a cell, 0 where it holds none there.
+inline int32_t FindItemBySlot(int32_t column, int32_t line, int32_t slot) {
+    const ScoreCell& cell = std::as_const(gCellGrid)(column, line);
+    if (cell.listNumber == 0) return 0;
+    const ItemList& list = gItemLists[static_cast<size_t>(cell.listNumber)];
+    for (int32_t n = 1; n <= cell.itemCount && n <= static_cast<int32_t>(list.Last()); ++n)
+        if (list[static_cast<size_t>(n)].slot == slot) return n;
+    return 0;
+}
+
+inline int32_t LocateItemBySlot(int32_t column, int32_t line, int32_t slot) {
+    if (column == -1) return 0;
+    return FindItemBySlot(column, line, slot);
+}
+
+// Attribute 1..16 of an item (8-bit fields widened without sign, 16-bit with sign; 4 reads 0).
+inline int32_t ReadItemAttribute(const ScoreItem& item, int attribute) {
+    switch (attribute) {
+        case 1: return item.attr1;
+        case 2: return item.code;
+        case 3: return item.pitch;
+        case 5: return item.accidental;
+        case 6: return item.duration;
+        case 7: return item.octave;
+        case 8: return item.group;
+        case 9: return item.stem;
+        case 10: return item.dots;
+        case 11: return item.layer;
+        case 12: return item.otherRow;
+        case 13: return item.groupOffset;
+        case 14: return item.flags;
+        case 15: return item.color;
+        case 16: return item.fineOffset;
+        default: return 0;
+    }
+}
+
+inline int32_t GetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t code) {
+    if (code >= 1 && code <= 16) {
+        const int32_t n = LocateItemBySlot(column, line, slotOrNumber);
+        const ScoreItem* item = n ? ReadCellItem(column, line, n) : nullptr;
+        return item ? ReadItemAttribute(*item, code) : 0;
+    }
+    int attribute = 0;
+    if (code >= 101 && code <= 109) attribute = code - 100;
+    else if (code >= 1010 && code <= 1016) attribute = code - 1000;
+    if (attribute == 0) return 0;
+    const ScoreItem* item = ReadCellItem(column, line, slotOrNumber);
+    return item ? ReadItemAttribute(*item, attribute) : 0;
+}
+
+// The code of the item a mode addresses: below 100 the first item at the slot, from 100 the
+// item with the number.
+inline int32_t GetItemCode(int32_t column, int32_t line, int32_t slotOrNumber, int32_t mode) {
+    int32_t n = slotOrNumber;
+    if (mode < 100) n = LocateItemBySlot(column, line, slotOrNumber);
+    const ScoreItem* item = mode < 100 && n == 0 ? nullptr : ReadCellItem(column, line, n);
+    return item ? item->code : 0;
+}
+
+// The element code of the item at the slot; 0 where the cell holds none there or lies outside
+// the grid.
+inline int32_t ItemCodeAtSlot(int32_t column, int32_t line, int32_t slot) {
+    return CellInGrid(column, line) ? GetItemCode(column, line, slot, 2 /* the code, kAttrCode */) : 0;
+}
+
+inline int32_t GetItemSlot(int32_t column, int32_t line, int32_t number) {
+    const ScoreItem* item = ReadCellItem(column, line, number);
+    return item ? item->slot : 0;
+}
+
 // The value written to attribute `attribute` (1..16) of an item; false when it does not fit.
 bool WriteItemAttribute(ScoreItem& item, int attribute, double value);
 bool WriteItemAttribute(ScoreItem& item, int attribute, std::u16string_view value);
 // Attribute 1..16 of an item (8-bit fields widened without sign, 16-bit with sign; 4 reads 0).
-int32_t ReadItemAttribute(const ScoreItem& item, int attribute);
 
 // Makes `lastLine` the last line of the score (settings #62), gives the page scroll bar the
 // last page index as its maximum and grows the cell grid, keeping its content, to lastLine + 32.

@@ -68,6 +68,11 @@ public:
     // Font of text output and measuring.
     virtual void SetFont(const FontSpec& font) = 0;
     virtual const FontSpec& Font() const = 0;
+    // The font's face and size set, its bold and italic kept: what SetFont gives with them.
+    virtual void SetFontFaceAndSize(std::u16string_view face, double points) {
+        const FontSpec& now = Font();
+        SetFont(FontSpec{std::u16string(face), points, now.bold, now.italic});
+    }
 
     // Pens.
     virtual PenHandle CreatePen(const PenSpec& pen) = 0;

@@ -20,6 +20,8 @@ namespace {
 // Texts whose measures or glyphs one kept font holds at most; past that it starts afresh, so
 // that the lyrics of a long score cannot grow it without end.
 constexpr size_t kKeptTexts = 4096;
+// The lines a path of the PDF writer holds when Qt hands it lines of whole numbers.
+constexpr qsizetype kLinesPerPath = 256;
 QColor ToQColor(Colour c) { return QColor(c.r, c.g, c.b); }
 bool IsSymbolFace(std::u16string_view face) {
     const SymbolFaceMap* map = CurrentSymbolFaceMap();
@@ -543,25 +545,31 @@ void QtPrinterDevice::DrawText(int x, int y, std::u16string_view text) {
     const QColor colour = ToQColor(fore_);
     for (char16_t c : text) {
         const SymbolShape& shape = SymbolShapeOf(font_.face, c);
-        QTransform place;
-        place.translate(left, baseline);
-        place.scale(k, k);
+        // The character's outlines are moved to its cell and scaled; a glyph's origin is placed
+        // as that transform maps a point (scaled, then moved), without the transform made.
+        const auto place = [&] {
+            QTransform t;
+            t.translate(left, baseline);
+            t.scale(k, k);
+            return t;
+        };
+        const auto placed = [&](const QPointF& at) { return QPointF(k * at.x() + left, k * at.y() + baseline); };
         if (glyphOutlines) {
             // Each part's outline filled on its own: where parts overlap (a flag over its
             // stem), the ink covers both.
             if (QPainter* p = Painter())
-                for (const QPainterPath& outline : shape.parts) p->fillPath(place.map(outline), colour);
+                for (const QPainterPath& outline : shape.parts) p->fillPath(place().map(outline), colour);
         } else if (!shape.glyphs.empty() || !shape.lines.isEmpty()) {
             GatherColour(colour);
             for (const SymbolFontGlyph& glyph : shape.glyphs) {
                 GatheredRun& run = SymbolRunOf(SymbolFont(glyph.family, glyph.em * k));
                 run.glyphs.append(glyph.index);
-                run.positions.append(place.map(glyph.origin));
+                run.positions.append(placed(glyph.origin));
             }
-            if (!shape.lines.isEmpty()) gatheredFill_.addPath(place.map(shape.lines));
+            if (!shape.lines.isEmpty()) gatheredFill_.addPath(place().map(shape.lines));
         }
         if (!shape.cut.isEmpty()) {
-            if (QPainter* p = Painter()) p->fillPath(place.map(shape.cut), colour);
+            if (QPainter* p = Painter()) p->fillPath(place().map(shape.cut), colour);
         }
         left += shape.advance * k;
     }
@@ -612,7 +620,7 @@ void QtPrinterDevice::LineTo(int x, int y) {
                              [&look](const GatheredLines& lines) { return lines.look == look; });
     if (same == gatheredLines_.end())
         same = gatheredLines_.insert(gatheredLines_.end(), GatheredLines{look, CurrentPen(), {}});
-    same->segments.append(QLine(pos_, QPoint(x, y)));
+    same->segments.append(QLineF(QPointF(pos_), QPointF(x, y)));
     pos_ = QPoint(x, y);
 }
 
@@ -632,7 +640,12 @@ void QtPrinterDevice::WriteGatheredText() {
     }
     for (const GatheredLines& gathered : lines) {
         p->setPen(gathered.pen);
-        p->drawLines(gathered.segments);
+        // In paths of at most 256 lines each, as Qt's drawing of whole-number lines hands them
+        // to the PDF writer: each path is stroked on its own, and where lines of two paths
+        // overlap, a viewer's anti-aliased edges add up as they did.
+        const qsizetype count = gathered.segments.size();
+        for (qsizetype first = 0; first < count; first += kLinesPerPath)
+            p->drawLines(gathered.segments.constData() + first, static_cast<int>(std::min(kLinesPerPath, count - first)));
     }
     if (!fill.isEmpty()) p->fillPath(fill, gatheredColour_);
     WriteGatheredRun();

@@ -31,6 +31,17 @@ public:
         ++fontChanges_;
         font_ = font;
     }
+    // The face is written into the font kept, without a font made for the call. A change of
+    // size alone leaves the face's check as a symbol face standing: it depends on the face only.
+    void SetFontFaceAndSize(std::u16string_view face, double points) override {
+        const bool sameFace = font_.face == face;
+        if (sameFace && font_.points == points) return;
+        const bool faceChecked = symbolChecked_ && symbolCheckedFont_ == fontChanges_;
+        ++fontChanges_;
+        if (!sameFace) font_.face.assign(face);
+        font_.points = points;
+        if (sameFace && faceChecked) symbolCheckedFont_ = fontChanges_;
+    }
     const FontSpec& Font() const override { return font_; }
     PenHandle CreatePen(const PenSpec& pen) override;
     PenHandle SelectPen(PenHandle pen) override;
@@ -308,7 +319,7 @@ private:
     struct GatheredLines {
         PenLook look;
         QPen pen;
-        QList<QLine> segments;
+        QList<QLineF> segments;  // in real numbers, as the PDF writer takes them
     };
     std::vector<GatheredLines> gatheredLines_;
     GatheredRun gathered_;

@@ -7,6 +7,7 @@
 #include <QRawFont>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -145,7 +146,35 @@ const SymbolShape& ShapeFromTable(std::map<std::pair<std::u16string, int>, Symbo
 
 }  // namespace
 
+namespace {
+const SymbolShape& FindSymbolShape(std::u16string_view face, int code);
+}  // namespace
+
 const SymbolShape& SymbolShapeOf(std::u16string_view face, int code) {
+    // The shapes found last on this thread, by code, for their face and the table in use: a page
+    // draws and measures the same few characters again and again, and a shape once found stays
+    // where it is.
+    struct Found {
+        std::u16string face;
+        int code = -1;
+        uint64_t serial = 0;
+        const SymbolShape* shape = nullptr;
+    };
+    thread_local std::array<Found, 16> recent;
+    const uint64_t serial = SymbolFaceMapSerial();
+    Found& slot = recent[static_cast<size_t>(code) & 15u];
+    if (slot.shape != nullptr && slot.code == code && slot.serial == serial && slot.face == face) return *slot.shape;
+    const SymbolShape& shape = FindSymbolShape(face, code);
+    slot.face.assign(face);
+    slot.code = code;
+    slot.serial = serial;
+    slot.shape = &shape;
+    return shape;
+}
+
+namespace {
+
+const SymbolShape& FindSymbolShape(std::u16string_view face, int code) {
     static std::mutex mutex;
     static std::map<std::pair<std::u16string, int>, SymbolShape> cache;
     static const SymbolShape placeholder = Placeholder();
@@ -164,6 +193,8 @@ const SymbolShape& SymbolShapeOf(std::u16string_view face, int code) {
     known->second = &shape;
     return shape;
 }
+
+}  // namespace
 
 namespace {
 

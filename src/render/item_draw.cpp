@@ -219,9 +219,14 @@ double SignBesideHeads(const ItemPlace& it, int32_t sign) {
 // a head's width further where a head stands left of the stem), each further column a step left
 // of it: the widest of the cell's signs and a pixel and a half of white.
 float AccidentalOffset(const ItemPlace& it, int32_t sign) {
-    std::vector<ChordSign> signs;
-    std::vector<ItemPlace> notes;  // the signed notes, with their glyphs
-    std::vector<int32_t> glyphs;
+    // Kept from call to call, emptied at each: a note and the barline before it each ask, and
+    // most cells hold one signed note.
+    static std::vector<ChordSign> signs;
+    static std::vector<ItemPlace> notes;  // the signed notes, with their glyphs
+    static std::vector<int32_t> glyphs;
+    signs.clear();
+    notes.clear();
+    glyphs.clear();
     size_t own = 0;
     for (int32_t n = 1, count = CellInGrid(it.column, it.line) ? std::as_const(gCellGrid)(it.column, it.line).itemCount : 0;
          n <= count; ++n) {

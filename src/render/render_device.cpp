@@ -21,6 +21,8 @@ namespace {
 // The device on which the layer's pen lives, so that a pen is put back and deleted there even
 // when the current target changed in between.
 OutputDevice* gPenDevice = nullptr;
+// The look of gPenHandle.
+PenSpec gPenSpec;
 
 constexpr int kPrinterLineRepeats = 6;
 constexpr int kPrinterGlyphRepeats = 31;
@@ -63,8 +65,8 @@ void SetTargetFontFaceAndSize(std::u16string_view face, float points) {
     OutputDevice* t = CurrentTarget();
     if (t == nullptr) return;
     const FontSpec& now = t->Font();
-    if (now.face == face && now.points == points) return;
-    t->SetFont(FontSpec{std::u16string(face), points, now.bold, now.italic});
+    if (now.points == points && now.face == face) return;
+    t->SetFontFaceAndSize(face, points);
 }
 
 void SetTargetFontBold(bool bold) {
@@ -159,8 +161,10 @@ void ReleaseLayerPen() {
 
 void SelectPen(float width) {
     OutputDevice* t = CurrentTarget();
-    ReleaseLayerPen();
-    if (t == nullptr) return;
+    if (t == nullptr) {
+        ReleaseLayerPen();
+        return;
+    }
     PenSpec pen;
     pen.colour = PaletteColour(gPenColour);
     if (gDrawingToPrint != 0 && PrintingOnPrinter(t)) {
@@ -168,6 +172,12 @@ void SelectPen(float width) {
     } else {
         pen.width = RoundToLong(width);
     }
+    // The layer's pen of this look still selected on the target stays: giving it back and
+    // making its like would leave the target as it is (the marks of a page ask for the same
+    // pen one after the other).
+    if (gPenDevice == t && gPrevPenHandle != 0 && pen == gPenSpec && t->SelectPen(gPenHandle) == gPenHandle) return;
+    ReleaseLayerPen();
+    gPenSpec = pen;
     gPenHandle = t->CreatePen(pen);
     gPrevPenHandle = t->SelectPen(gPenHandle);
     gPenDevice = t;

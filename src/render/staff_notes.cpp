@@ -288,9 +288,12 @@ void DrawFlagBesideHead(double stemX, double y, double columnX, int32_t headCode
     DrawGlyphTextOut(device, static_cast<float>(x), RoundToLong(y - gh / 2), gGlyphCode);
 }
 
-void DrawLedgerLines(int32_t column, int32_t position, int32_t line, int32_t shownLine) {
+namespace {
+
+// DrawLedgerLines for a column whose x (ColumnToX) the caller has.
+void DrawLedgerLinesAt(int32_t column, int32_t position, int32_t line, int32_t shownLine, int32_t columnX) {
     if (column < gFirstNoteColumn || column > gEndColumn || !IsStaffVoiceRow(line)) return;
-    gStaffNoteX = ColumnToX(column, line);
+    gStaffNoteX = columnX;
     const int32_t item = FindItemBySlot(column, line, position);
     if (item > 0) {
         const int32_t value = DrawnCrossRow(column, line, item);
@@ -316,6 +319,13 @@ void DrawLedgerLines(int32_t column, int32_t position, int32_t line, int32_t sho
     } else {
         for (int32_t q = kFirstLedgerBelow; q <= position; q += 2) ledger(q);
     }
+}
+
+}  // namespace
+
+void DrawLedgerLines(int32_t column, int32_t position, int32_t line, int32_t shownLine) {
+    if (column < gFirstNoteColumn || column > gEndColumn || !IsStaffVoiceRow(line)) return;
+    DrawLedgerLinesAt(column, position, line, shownLine, ColumnToX(column, line));
 }
 
 void DrawStaffNoteOnce(int32_t shownLine, int32_t column, int32_t itemNumber, int32_t line) {
@@ -380,7 +390,7 @@ void DrawStaffNote(int32_t shownLine, int32_t column, int32_t itemNumber, int32_
                 DrawCircle(gStaffNoteX, y, kMarkCircleRadius);
             }
         }
-        DrawLedgerLines(c, position, l, s);
+        DrawLedgerLinesAt(c, position, l, s, columnX);
         if (Attr(c, l, i, kAttrPitch) == kStaffKindRest) continue;
 
         // The flag of an unbeamed note carries its own stem, at the head's edge. The head width
@@ -547,18 +557,23 @@ SlotWalk WalkSlot(int32_t column, int32_t line, int32_t slot, int32_t keyAlterat
     return here;
 }
 
+// The key signature's accidentals of the line (its clef and key at the line's head).
+StaffPitchTables LineKeyAccidentals(int32_t line) {
+    const int32_t clef = GetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrPitch);
+    const int32_t keySignature = GetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrAccidental);
+    // Only the key signature's accidentals are wanted, not the keys of every position.
+    StaffPitchTables key;
+    BuildKeySignatureAccidentals(key, clef, keySignature);
+    return key;
+}
+
 // The accidental drawn at `slot` of `column`, worked out from the line's measure.
 int32_t WorkOutAccidental(int32_t column, int32_t line, int32_t slot) {
     if (!IsStaffNoteItem(column, line, slot)) return 0;
     const int32_t own = GetItemAttr(column, line, slot, kAttrAccidental);
     if (column < gFirstNoteColumn) return own;
-    const int32_t clef = GetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrPitch);
-    const int32_t keySignature = GetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrAccidental);
     const int32_t p = std::clamp(slot, kSlotStaffTop, kSlotStaffBottom);
-    // Only the key signature's accidentals are wanted, not the keys of every position.
-    StaffPitchTables key;
-    BuildKeySignatureAccidentals(key, clef, keySignature);
-    const int32_t keyAlteration = key.KeyAccidental(p);
+    const int32_t keyAlteration = LineKeyAccidentals(line).KeyAccidental(p);
     return WalkSlot(column, line, slot, keyAlteration, true).drawn;
 }
 
@@ -578,16 +593,20 @@ struct LineAccidentals {
     // (a row of many columns costs nothing to empty while a page draws only a few of them).
     std::vector<uint32_t> columnRound;
     uint32_t round = 0;
+    // The round in which every position of the line was worked out at once (WorkOutLine).
+    uint32_t wholeRound = 0;
 
     void Empty(size_t columns) {
         if (columnRound.size() != columns) {
             columnRound.assign(columns, 0);
             drawn.resize(columns * static_cast<size_t>(kPositions));
             round = 0;
+            wholeRound = 0;
         }
         if (++round == 0) {
             std::fill(columnRound.begin(), columnRound.end(), 0u);
             round = 1;
+            wholeRound = 0;
         }
     }
     int32_t& At(int32_t column, int32_t slot) {
@@ -630,13 +649,119 @@ LineAccidentals& KeptAccidentals(int32_t line) {
     return kept;
 }
 
+// Works out the accidental drawn at every staff position of every note column of `line` in one
+// walk along it, each as WorkOutAccidental gives it: a page asks for every note of the lines it
+// draws, and walking each note's measure (and back to the note a tie into it comes from) for
+// each of them went over the same cells again and again. Two walks run side by side at each
+// position: the one WorkOutAccidental takes, which starts a measure tied where the last note
+// of the position before its barline is a tie's head, and the one of a measure taken on its own
+// (WalkSlot without looking back), which gives that head's sounding alteration.
+void WorkOutLine(int32_t line, LineAccidentals& kept) {
+    struct Walk {
+        int32_t played = 0, read = 0, headSounds = 0;
+        bool tied = false;
+    };
+    struct Position {
+        Walk drawn;   // the measure as WorkOutAccidental walks it
+        Walk alone;   // the measure walked without looking back
+        bool lastNoteIsTieHead = false;
+        int32_t lastNoteSounds = 0;  // by the walk alone
+    };
+    std::array<Position, kPositions> positions{};
+    const StaffPitchTables key = LineKeyAccidentals(line);
+    const auto startMeasure = [&positions] {
+        for (Position& p : positions) {
+            p.drawn = Walk{};
+            p.alone = Walk{};
+            if (p.lastNoteIsTieHead) {
+                p.drawn.tied = true;
+                p.drawn.headSounds = p.lastNoteSounds;
+            }
+        }
+    };
+    // One step of a walk at a note: what it draws and sounds there, and the walk carried on.
+    const auto step = [](Walk& w, int32_t own, int32_t keyAlteration, bool tieTail, bool tieHead) {
+        int32_t drawn = own, sounds;
+        if (w.tied) {
+            sounds = w.headSounds;
+            if (own != 0 && Alteration(own, keyAlteration) != sounds) drawn = 0;
+        } else {
+            sounds = Alteration(own != 0 ? own : w.played, keyAlteration);
+            if (own == 0 && sounds != Alteration(w.read, keyAlteration)) drawn = AccidentalFor(sounds);
+        }
+        if (own != 0) w.played = own;
+        if (drawn != 0) w.read = drawn;
+        if (tieTail) w.tied = false;
+        if (tieHead) {
+            w.tied = true;
+            w.headSounds = sounds;
+        }
+        return SlotWalk{drawn, sounds};
+    };
+    // A position's first item in a cell is the one its slot reads give (FindItemBySlot).
+    const auto marked = [](const ScoreItem& item, std::u16string_view kind) {
+        ArcMarkerFields fields;
+        return !item.text.empty() && ParseArcMarker(item.text, kind, fields);
+    };
+    for (int32_t c = gFirstNoteColumn; c < gEndColumn; ++c) {
+        if (!CellInGrid(c, line)) continue;
+        const auto at = static_cast<size_t>(c - gFirstNoteColumn);
+        int32_t* const column = kept.drawn.data() + at * kPositions;
+        const ScoreCell& cell = std::as_const(gCellGrid)(c, line);
+        uint64_t seen = 0;  // the positions met in the cell: the first item of a position counts
+        bool barline = false, barlineSeen = false;
+        for (int32_t n = 1; n <= cell.itemCount; ++n) {
+            const ScoreItem* item = ReadCellItem(c, line, n);
+            if (item == nullptr) continue;
+            const int32_t slot = item->slot;
+            if (slot == kSlotBarline && !barlineSeen) {
+                barlineSeen = true;
+                barline = IsBarlineCode(item->code);
+            }
+            if (slot < kSlotStaffTop || slot > kSlotStaffBottom) continue;
+            const int32_t index = slot - kSlotStaffTop;
+            if ((seen >> index) & 1u) continue;
+            // The column's positions are worked out once it holds an item at one: a column
+            // without is emptied when first asked for (LineAccidentals::At).
+            if (seen == 0) {
+                kept.columnRound[at] = kept.round;
+                std::fill(column, column + kPositions, 0);
+            }
+            seen |= uint64_t{1} << index;
+            Position& p = positions[static_cast<size_t>(index)];
+            if (const int32_t sign = SignAccidental(item->code); sign != 0) {
+                p.drawn.played = p.drawn.read = sign;
+                p.alone.played = p.alone.read = sign;
+                continue;
+            }
+            if (item->code != kCodeStaffNote || ReadItemAttribute(*item, kAttrPitch) == kStaffKindRest) continue;
+            const int32_t own = ReadItemAttribute(*item, kAttrAccidental);
+            const bool tail = marked(*item, kTieTailKind);
+            const bool head = marked(*item, kTieHeadKind);
+            const int32_t keyAlteration = key.KeyAccidental(slot);
+            column[index] = step(p.drawn, own, keyAlteration, tail, head).drawn;
+            p.lastNoteSounds = step(p.alone, own, keyAlteration, tail, head).sounds;
+            p.lastNoteIsTieHead = head;
+        }
+        if (barline) startMeasure();
+    }
+}
+
 }  // namespace
+
+int32_t StaffAccidentalOfMeasure(int32_t column, int32_t line, int32_t slot) {
+    return WorkOutAccidental(column, line, slot);
+}
 
 int32_t StaffAccidentalToDraw(int32_t column, int32_t line, int32_t slot) {
     if (column < gFirstNoteColumn || column >= gEndColumn || slot < kSlotStaffTop || slot > kSlotStaffBottom ||
         !CellInGrid(column, line))
         return WorkOutAccidental(column, line, slot);
     LineAccidentals& kept = KeptAccidentals(line);
+    if (kept.wholeRound != kept.round) {
+        WorkOutLine(line, kept);
+        kept.wholeRound = kept.round;
+    }
     int32_t& drawn = kept.At(column, slot);
     if (drawn == kNotWorkedOut) drawn = WorkOutAccidental(column, line, slot);
     return drawn;

@@ -55,6 +55,9 @@ void DrawStaffNoteOnce(int32_t shownLine, int32_t column, int32_t itemNumber, in
 // which the page would read with the head's sharp, is drawn with the accidental it sounds. A
 // rest draws none.
 int32_t StaffAccidentalToDraw(int32_t column, int32_t line, int32_t slot);
+// The same worked out by walking the note's own measure (and back to the note a tie into it comes
+// from), without the line's table that StaffAccidentalToDraw fills in one walk along the line.
+int32_t StaffAccidentalOfMeasure(int32_t column, int32_t line, int32_t slot);
 // Draws the chord that the last analysis found, in the layer at the scale.
 void DrawStaffNote(int32_t shownLine, int32_t column, int32_t itemNumber, int32_t line,
                    int32_t layer, float scale);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "base/codec.h"
@@ -142,6 +143,61 @@ TEST(CsvTest, ReadingBytesInPlaceMatchesReadingTheDecodedText) {
             ASSERT_EQ(linesInPlace.ReadLine(b), more);
             if (more) {
                 EXPECT_EQ(b, a);
+            }
+        }
+    }
+}
+
+// The typed reads over bytes, which take plain whole numbers straight from the bytes, give the
+// values, refusals and positions of the same reads over the decoded text, field after field.
+TEST(CsvTest, TypedReadsOverBytesMatchTheDecodedText) {
+    const std::string fields[] = {
+        "0,007,-0,,12, 5,5 ,-,-12.5,1e3,\"3\",#TRUE#,#FALSE#\r\n",
+        "123456789,-123456789,1234567890,2147483647,-2147483648,2147483648\r\n",
+        "4\n-7\r8\r\n\r\n9,\t-2\t,x1,1x,+1, ,0x1A\r\n",
+        "1,2\r\n \t",
+        "-",
+        "42",
+        "",
+    };
+    for (const std::string& bytes : fields) {
+        for (const bool asInt : {true, false}) {
+            SCOPED_TRACE(testing::PrintToString(bytes) + (asInt ? " int" : " number"));
+            CsvReader whole(FromUtf8(bytes));
+            CsvReader inPlace = CsvReader::OverBytes(bytes, true);
+            for (int field = 0; field < 40; ++field) {
+                SCOPED_TRACE(field);
+                bool more = false;
+                if (asInt) {
+                    int32_t a = -99, b = -99;
+                    more = whole.ReadInt(a);
+                    ASSERT_EQ(inPlace.ReadInt(b), more);
+                    if (more) {
+                        EXPECT_EQ(b, a);
+                    }
+                } else {
+                    double a = -99, b = -99;
+                    more = whole.ReadNumber(a);
+                    ASSERT_EQ(inPlace.ReadNumber(b), more);
+                    if (more) {
+                        EXPECT_EQ(b, a);
+                        EXPECT_EQ(std::signbit(b), std::signbit(a));
+                    }
+                }
+                // A refused field is still read: the next read starts after it, as on the text.
+                if (!more) {
+                    CsvFieldView a, b;
+                    more = whole.Next(a);
+                    ASSERT_EQ(inPlace.Next(b), more);
+                    if (more) {
+                        EXPECT_EQ(std::u16string(b.text), std::u16string(a.text));
+                    }
+                }
+                // ASCII bytes: a character is a byte, so the positions are the same.
+                ASSERT_EQ(inPlace.Position(), whole.Position());
+                ASSERT_EQ(inPlace.AtEnd(), whole.AtEnd());
+                ASSERT_EQ(inPlace.LineEndsAhead(), whole.LineEndsAhead());
+                if (!more) break;
             }
         }
     }

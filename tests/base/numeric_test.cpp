@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "base/numeric.h"
 
@@ -53,6 +55,29 @@ TEST(Numeric, RoundingSaturatesOutsideTheIntegerRange) {
     for (const auto& c : cases) {
         EXPECT_EQ(RoundHalfEven(c.in), c.round) << c.in;
         EXPECT_EQ(RoundToLong(c.in), c.asLong) << c.in;
+    }
+}
+
+// Rounding gives nearbyint's whole number (half to even) wherever a value stands: at halves,
+// just beside them, near the size where a double keeps no fraction, and beyond it.
+TEST(Numeric, RoundingMatchesNearbyintEverywhere) {
+    const double halfUlpBelowHalf = std::nextafter(0.5, 0.0);
+    std::vector<double> values = {0.0, -0.0, halfUlpBelowHalf, -halfUlpBelowHalf,
+                                  std::nextafter(1.5, 2.0), std::nextafter(2.5, 2.0),
+                                  1e-300, -1e-300, 123456.5, -123456.5, 1e15 + 0.5, -1e15 - 0.5};
+    for (const double edge : {2251799813685248.0, 4503599627370496.0, 9007199254740992.0}) {
+        for (const double sign : {1.0, -1.0}) {
+            double v = sign * edge;
+            for (int i = 0; i < 4; ++i) v = std::nextafter(v, 0.0);
+            for (int i = 0; i < 8; ++i, v = std::nextafter(v, sign * 1e300)) values.push_back(v);
+        }
+    }
+    for (int k = -4000; k <= 4000; ++k) values.push_back(k / 8.0);
+    for (const double v : values) {
+        const double expected = std::nearbyint(v);
+        EXPECT_EQ(RoundHalfEven(v), static_cast<int64_t>(expected)) << std::hexfloat << v;
+        EXPECT_EQ(RoundToLong(v), static_cast<int32_t>(std::clamp(expected, -2147483648.0, 2147483647.0)))
+            << std::hexfloat << v;
     }
 }
 

@@ -5,9 +5,11 @@
 #include <optional>
 #include <vector>
 
+#include "model/cell_predicates.h"
 #include "model/column_room.h"
 #include "model/arc_marks.h"
 #include "model/staff_chord.h"
+#include "model/staff_pitch.h"
 #include "model/undo.h"
 #include "staff_fixture.h"
 
@@ -252,6 +254,71 @@ TEST_F(StaffNotesTest, TheSignDrawnFollowsEveryEditOfItsMeasure) {
             EXPECT_EQ(StaffAccidentalToDraw(kHead, 0, kF4), step.head) << step.edit;
             EXPECT_EQ(StaffAccidentalToDraw(kTail, 0, kF4), step.tail) << step.edit;
         }
+    }
+}
+
+// The signs a page draws, worked out for a whole line in one walk along it, are those each
+// note's own measure gives it, on rows that mix sharps, flats, naturals and double signs, rests,
+// sign items, ties within a measure and over barlines, and notes on the same position, in every
+// key; asked in any order, and again after an edit of the row.
+TEST_F(StaffNotesTest, TheLineWalkDrawsTheSignsOfEachNotesMeasure) {
+    constexpr int32_t kLine = 0;
+    const int32_t positions[] = {19, 20, 22, 23, 26};
+    const int32_t accidentals[] = {0, 0, 0, 1, -1, 2, -2, kAccidentalNatural};
+    const int32_t signCodes[] = {kCodeSharp, kCodeFlat, kCodeNatural, kCodeDoubleSharp};
+    std::u16string direction;
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int row = 0; row < 12; ++row) {
+        SCOPED_TRACE(row);
+        for (int32_t c = gFirstNoteColumn; c < gEndColumn; ++c) {
+            ResetSlotItem(c, kLine, kSlotBarline);
+            for (const int32_t slot : positions) ResetSlotItem(c, kLine, slot);
+        }
+        SetItemAttr(gFirstColumn, kLine, kSlotClefKey, kAttrAccidental, static_cast<int32_t>(next(15)) - 7);
+        for (int32_t c = gFirstNoteColumn; c < gEndColumn; ++c) {
+            if (next(6) == 0) {
+                SetItemAttr(c, kLine, kSlotBarline, kAttrCode, kCodeBarline);
+                continue;
+            }
+            for (const int32_t slot : positions) {
+                const uint32_t what = next(10);
+                if (what >= 4) continue;
+                if (what == 0) {
+                    SetItemAttr(c, kLine, slot, kAttrCode, signCodes[next(4)]);
+                    continue;
+                }
+                Note(c, kLine, {.slot = slot, .kind = next(8) == 0 ? kStaffKindRest : kStaffKindHead});
+                SetItemAttr(c, kLine, slot, kAttrAccidental, accidentals[next(8)]);
+                const uint32_t tie = next(4);
+                if (tie == 1) SetItemAttr(c, kLine, slot, kAttrText, BuildArcMarker(kTieHeadKind, 1, direction, 0, 0, 0, 0));
+                if (tie == 2) SetItemAttr(c, kLine, slot, kAttrText, BuildArcMarker(kTieTailKind, 1, direction, 0, 0, 0, 0));
+            }
+        }
+        const auto compare = [&](bool backwards) {
+            int drawnSigns = 0;
+            for (int32_t k = gFirstNoteColumn; k < gEndColumn; ++k) {
+                const int32_t c = backwards ? gEndColumn - 1 - (k - gFirstNoteColumn) : k;
+                for (const int32_t slot : positions) {
+                    const int32_t drawn = StaffAccidentalToDraw(c, kLine, slot);
+                    ASSERT_EQ(drawn, StaffAccidentalOfMeasure(c, kLine, slot)) << "column " << c << " position " << slot;
+                    drawnSigns += drawn != 0;
+                }
+            }
+            EXPECT_GT(drawnSigns, 0);
+        };
+        compare(row % 2 != 0);
+        // A tie taken off: the line is walked again.
+        for (int32_t c = gFirstNoteColumn; c < gEndColumn; ++c) {
+            if (HasItemAtSlot(c, kLine, 23) && !GetItemText(c, kLine, 23, kAttrText).empty()) {
+                SetItemAttr(c, kLine, 23, kAttrText, u"");
+                break;
+            }
+        }
+        compare(row % 2 == 0);
     }
 }
 
