@@ -511,14 +511,19 @@ private:
         return MissOfShifts() != kWide;
     }
 
+    // Each length's columns, the fewest any of its notes takes, in columns_.
+    void FewestColumns() {
+        columns_.assign(levels_, std::numeric_limits<int64_t>::max());
+        for (const Timed& note : notes_) columns_[note.rank] = std::min<int64_t>(columns_[note.rank], note.columns);
+    }
+
     // Bounds for each length's rooms within two columns, a longer length's never below a
     // shorter one's, found by trial: a set of bounds is picked that every cycle found so far
     // allows, and where the places' bounds under it make a cycle that shortens the first place's
     // path, that cycle becomes a bound on the lengths' bounds themselves (its weight, a sum of
     // the bounds of the lengths it passes, at 0 or more).
     bool BoundBySearch() {
-        columns_.assign(levels_, std::numeric_limits<int64_t>::max());
-        for (const Timed& note : notes_) columns_[note.rank] = std::min<int64_t>(columns_[note.rank], note.columns);
+        FewestColumns();
         cuts_.clear();
         pickLeast_.assign(levels_, 0);
         pickMost_.assign(levels_, 0);
@@ -577,19 +582,22 @@ private:
         }
     }
 
-    // Whether every cycle found can still weigh 0 or more with the bounds picked up to `level`
-    // and the longer lengths' bounds as loose as they may be.
-    bool CutsAllow(size_t level) const {
-        const size_t width = 2 * levels_ + 1;
-        for (size_t at = 0; at < cuts_.size(); at += width) {
-            int64_t weight = cuts_[at + 2 * levels_];
-            for (size_t k = 0; k < levels_; ++k) {
-                const int64_t most = k <= level ? pickMost_[k] : columns_[k] + spare_ + 2;
-                const int64_t least = k <= level ? pickLeast_[k] : std::max(columns_[k], pickMost_[level]);
-                weight += cuts_[at + k] * most - cuts_[at + levels_ + k] * least;
-            }
-            if (weight < 0) return false;
+    // The weight of the cycle kept at `at` of cuts_ with the bounds picked up to `level` and the
+    // longer lengths' bounds as loose as they may be: the most it can weigh.
+    int64_t CycleWeight(size_t at, size_t level) const {
+        int64_t weight = cuts_[at + 2 * levels_];
+        for (size_t k = 0; k < levels_; ++k) {
+            const int64_t most = k <= level ? pickMost_[k] : columns_[k] + spare_ + 2;
+            const int64_t least = k <= level ? pickLeast_[k] : std::max(columns_[k], pickMost_[level]);
+            weight += cuts_[at + k] * most - cuts_[at + levels_ + k] * least;
         }
+        return weight;
+    }
+
+    // Whether every cycle found can still weigh 0 or more with the bounds picked up to `level`.
+    bool CutsAllow(size_t level) const {
+        for (size_t at = 0; at < cuts_.size(); at += 2 * levels_ + 1)
+            if (CycleWeight(at, level) < 0) return false;
         return true;
     }
 
@@ -644,9 +652,7 @@ private:
             add(forward ? forward_[k - 1] : backward_[k - 1], forward);
         }
         // Its weight under the bounds picked, which it must rule out.
-        int64_t weight = cuts_[at + 2 * levels_];
-        for (size_t k = 0; k < levels_; ++k) weight += cuts_[at + k] * pickMost_[k] - cuts_[at + levels_ + k] * pickLeast_[k];
-        if (weight >= 0) {
+        if (CycleWeight(at, levels_ - 1) >= 0) {
             cuts_.resize(at);
             return;
         }
@@ -668,9 +674,7 @@ private:
     // length whose notes stand furthest apart is narrowed a column at a time while a share keeps
     // the others as they stand.
     bool BoundByColumns() {
-        // Each length's columns, the fewest any of its notes takes.
-        columns_.assign(levels_, std::numeric_limits<int64_t>::max());
-        for (const Timed& note : notes_) columns_[note.rank] = std::min<int64_t>(columns_[note.rank], note.columns);
+        FewestColumns();
         range_.resize(levels_);
         for (size_t level = 0; level < levels_; ++level) {
             const int64_t columns = columns_[level];

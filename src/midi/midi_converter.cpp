@@ -1287,6 +1287,15 @@ private:
         }
     }
 
+    // The earliest position the end of `reach` may take, from the position of its start, where
+    // that lies in the measure starting at event `first` (else none): its columns and, where
+    // given, its room, but at the end of a row the room the signs after its barline want.
+    int32_t Reached(const Reach& reach, size_t first, bool endingRow) const {
+        if (reach.from < 0 || static_cast<size_t>(reach.from) < first) return 0;
+        return events_[static_cast<size_t>(reach.from)].position + reach.least +
+               (reach.given ? reach.room - (endingRow ? reach.afterBar : 0) : 0);
+    }
+
     // The positions of events [first, last] from `first`, each as near the one before as the
     // reaches ending in it (reaches_[r, rEnd)) let it; reaches with room count it where given.
     // Returns the position of `last`.
@@ -1295,12 +1304,7 @@ private:
         for (size_t e = first + 1; e <= last; ++e) {
             int32_t at = events_[e - 1].position + 1;
             while (r < rEnd && static_cast<size_t>(reaches_[r].to) < e) ++r;
-            for (; r < rEnd && static_cast<size_t>(reaches_[r].to) == e; ++r) {
-                const Reach& reach = reaches_[r];
-                if (reach.from < 0 || static_cast<size_t>(reach.from) < first) continue;
-                at = std::max(at, events_[static_cast<size_t>(reach.from)].position + reach.least +
-                                      (reach.given ? reach.room : 0));
-            }
+            for (; r < rEnd && static_cast<size_t>(reaches_[r].to) == e; ++r) at = std::max(at, Reached(reaches_[r], first, false));
             events_[e].position = at;
         }
         return events_[last].position;
@@ -1335,13 +1339,8 @@ private:
     // before it is wanted only where that note follows in the row, not at a row's end.
     int32_t EndingARow(size_t first, size_t last, size_t r, size_t rEnd) const {
         int32_t at = events_[last - 1].position + 1;
-        for (size_t k = r; k < rEnd; ++k) {
-            const Reach& reach = reaches_[k];
-            if (static_cast<size_t>(reach.to) != last || reach.from < 0 || static_cast<size_t>(reach.from) < first)
-                continue;
-            at = std::max(at, events_[static_cast<size_t>(reach.from)].position + reach.least +
-                                  (reach.given ? reach.room - reach.afterBar : 0));
-        }
+        for (size_t k = r; k < rEnd; ++k)
+            if (static_cast<size_t>(reaches_[k].to) == last) at = std::max(at, Reached(reaches_[k], first, true));
         return at;
     }
 
@@ -1375,9 +1374,9 @@ private:
             size_t rEnd = r;
             while (rEnd < reaches_.size() && static_cast<size_t>(reaches_[rEnd].to) <= last) ++rEnd;
             const int32_t width = PackMeasure(first, last, r, rEnd);
-            const int32_t back = width - EndingARow(first, last, r, rEnd);
-            if (width - back + 1 <= row_) {
-                if (any && open.end + width - back + 1 > row_) close();
+            const int32_t ending = EndingARow(first, last, r, rEnd);
+            if (ending + 1 <= row_) {
+                if (any && open.end + ending + 1 > row_) close();
                 wideOnly = false;
                 if (!any) {
                     open = {first, last, 0, 0};
@@ -1386,7 +1385,7 @@ private:
                 for (size_t e = first; e <= last; ++e) events_[e].position += open.end;
                 open.last = last;
                 open.end += width + 1;
-                open.back = back;
+                open.back = width - ending;
             } else {
                 // Wider than a row: it runs on into the next rows, each broken at the latest moment
                 // that fits at which every voice starts a column (a row that holds none is left
