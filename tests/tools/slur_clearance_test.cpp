@@ -443,6 +443,30 @@ std::string PlayedFile(const std::vector<std::vector<Tone>>& tracks, int beats) 
     return file;
 }
 
+// `bytes` written to `name`.mid in `out`, imported with "调入MIDI" into a new staff score and
+// saved as `name`.mus: that file, or an empty path, the failure noted, where either failed.
+fs::path ImportedStaffScore(const fs::path& out, const std::string& name, const std::string& bytes) {
+    const fs::path midi = out / (name + ".mid");
+    {
+        std::ofstream file(midi, std::ios::binary);
+        file << bytes;
+    }
+    NewScore({kVoiceStaff}, 1);
+    {
+        ScopedMessageBoxes boxes;
+        if (!ImportMidiFile(U16(midi))) {
+            ADD_FAILURE() << "the import of " << midi;
+            return {};
+        }
+    }
+    const fs::path score = out / (name + ".mus");
+    if (!WriteOpenScore(score)) {
+        ADD_FAILURE() << "the save of " << score;
+        return {};
+    }
+    return score;
+}
+
 // Four voices in 4/4, a staff each. In each measure one voice runs four sixteenths (a beamed group)
 // and then plays a signed quarter, while the voice under it plays a ♯C at that quarter's time; the
 // other voices hold long notes. The voice that runs goes down from measure to measure. In the
@@ -581,19 +605,9 @@ TEST(SlurClearance, ASlurFromAVoicesSixteenthToTheNextVoicesSharpClearsTheNotesS
     const fs::path out = WrittenFilesFolder("slur_clearance");
     for (const Piece& piece : pieces) {
         SCOPED_TRACE(piece.name);
-        const fs::path midi = out / (std::string(piece.name) + ".mid");
-        {
-            std::ofstream file(midi, std::ios::binary);
-            file << piece.midi;
-        }
-        NewScore({kVoiceStaff}, 1);
-        {
-            ScopedMessageBoxes boxes;
-            ASSERT_TRUE(ImportMidiFile(U16(midi)));
-        }
+        const fs::path imported = ImportedStaffScore(out, piece.name, piece.midi);
+        ASSERT_FALSE(imported.empty());
         ASSERT_EQ(gVoiceCount, 4);
-        const fs::path imported = out / (std::string(piece.name) + ".mus");
-        ASSERT_TRUE(WriteOpenScore(imported));
         const fs::path slurred = out / (std::string(piece.name) + "_slurred.mus");
         int slurs = 0, leaps = 0;
         EnterOnOpenScore(imported, slurred, [&] {
@@ -651,19 +665,9 @@ std::string FourVoicesWithEighthPairs() {
 // that none lies hidden in the heads it joins, and of the sign of its end note.
 TEST(SlurClearance, ASlurOverAPairOfBeamedEighthsOfAFourPartScoreStandsClearOfItsHeads) {
     const fs::path out = WrittenFilesFolder("slur_clearance");
-    const fs::path midi = out / "four_voices_eighth_pairs.mid";
-    {
-        std::ofstream file(midi, std::ios::binary);
-        file << FourVoicesWithEighthPairs();
-    }
-    NewScore({kVoiceStaff}, 1);
-    {
-        ScopedMessageBoxes boxes;
-        ASSERT_TRUE(ImportMidiFile(U16(midi)));
-    }
+    const fs::path imported = ImportedStaffScore(out, "four_voices_eighth_pairs", FourVoicesWithEighthPairs());
+    ASSERT_FALSE(imported.empty());
     ASSERT_EQ(gVoiceCount, 4);
-    const fs::path imported = out / "four_voices_eighth_pairs.mus";
-    ASSERT_TRUE(WriteOpenScore(imported));
     const fs::path slurred = out / "four_voices_eighth_pairs_slurred.mus";
     int slurs = 0;
     const auto eighth = [](const ScoreItem& i) { return i.duration == kDurationEighth; };
@@ -736,18 +740,8 @@ std::string DottedNotesTiedOver() {
 // augmentation dot, at 100 %, 200 % and in print (a pixel of the screen at 100 %).
 TEST(SlurClearance, ATieLeavingADottedNoteNeverTouchesADot) {
     const fs::path out = WrittenFilesFolder("slur_clearance");
-    const fs::path midi = out / "dotted_ties.mid";
-    {
-        std::ofstream file(midi, std::ios::binary);
-        file << DottedNotesTiedOver();
-    }
-    NewScore({kVoiceStaff}, 1);
-    {
-        ScopedMessageBoxes boxes;
-        ASSERT_TRUE(ImportMidiFile(U16(midi)));
-    }
-    const fs::path score = out / "dotted_ties.mus";
-    ASSERT_TRUE(WriteOpenScore(score));
+    const fs::path score = ImportedStaffScore(out, "dotted_ties", DottedNotesTiedOver());
+    ASSERT_FALSE(score.empty());
     int ties = 0, dots = 0;
     DrawEverywhere(score, [&](const std::string& where, int, const std::vector<InkMark>& marks, bool screen) {
         // White between the tie's line and the dot's ink: a pixel and the pen's half width on the
@@ -795,18 +789,8 @@ std::string SignedNotesTiedOver() {
 // note it comes to among them, at 100 %, 200 % and in print.
 TEST(SlurClearance, ATieIntoANoteWithItsOwnSignStopsBeforeTheSign) {
     const fs::path out = WrittenFilesFolder("slur_clearance");
-    const fs::path midi = out / "signed_ties.mid";
-    {
-        std::ofstream file(midi, std::ios::binary);
-        file << SignedNotesTiedOver();
-    }
-    NewScore({kVoiceStaff}, 1);
-    {
-        ScopedMessageBoxes boxes;
-        ASSERT_TRUE(ImportMidiFile(U16(midi)));
-    }
-    const fs::path score = out / "signed_ties.mus";
-    ASSERT_TRUE(WriteOpenScore(score));
+    const fs::path score = ImportedStaffScore(out, "signed_ties", SignedNotesTiedOver());
+    ASSERT_FALSE(score.empty());
     int ties = 0, signs = 0;
     DrawEverywhere(score, [&](const std::string& where, int, const std::vector<InkMark>& marks, bool) {
         for (const InkMark& sign : marks) {
